@@ -1,0 +1,70 @@
+#pragma once
+#include "engine/Math.h"
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class KeyCode : uint8_t {
+    None, W, A, S, D, E, F, G, Q, R, Space, LeftShift, Escape, Return, Tab,
+    Alpha1, Alpha2, Alpha3, Alpha4, UpArrow, DownArrow, LeftArrow, RightArrow, F11, Count
+};
+
+// The controls layer: named axes, named buttons and keys, read by the game each frame. The
+// desktop shell and scripted play feed it; on-screen sticks and buttons feed the same names.
+class Input {
+public:
+    static constexpr int AxisCount = 6;
+    static constexpr int ButtonCount = 4;
+
+    // Axis names: "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Horz1", "Vert1".
+    static float GetAxis(std::string_view axis);
+    static float GetAxisRaw(std::string_view axis) { return GetAxis(axis); }
+    // Button names: "Fire1", "Fire2", "Jump", "Submit".
+    static bool GetButton(std::string_view button);
+    static bool GetButtonDown(std::string_view button);
+    static bool GetButtonUp(std::string_view button);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    static Vec2 MousePosition() { return mousePosition; }
+
+    static KeyCode KeyFromName(std::string_view name);
+    static const char* KeyName(KeyCode key);
+    static int AxisIndex(std::string_view axis);
+    static int ButtonIndex(std::string_view button);
+
+    // ---- feeding (desktop shell, on-screen controls, scripted play) ----
+    // Each source writes its own slot; an axis reads the sum of its sources, clamped to [-1, 1]
+    // for sticks (mouse deltas are not clamped).
+    enum class Source : uint8_t { Keyboard, Gamepad, Touch, Script, Count };
+    static void SetAxis(Source source, int axis, float value);
+    static void SetButton(Source source, int button, bool down);
+    static void SetKey(KeyCode key, bool down);
+    static void SetMousePosition(Vec2 p) { mousePosition = p; }
+    // Latches this frame's edges; the engine calls it once at the start of every frame.
+    static void BeginFrame();
+    static void Reset();
+
+    // Cursor state asked for by the game; the desktop shell applies it.
+    static bool CursorLocked() { return cursorLocked; }
+    static bool CursorVisible() { return cursorVisible; }
+    static void SetCursor(bool locked, bool visible) { cursorLocked = locked; cursorVisible = visible; }
+
+    // Mobile layout of the on-screen controls and the control rig in charge.
+    static bool MobileMode() { return mobileMode; }
+    static void SetMobileMode(bool on) { mobileMode = on; }
+
+private:
+    static inline std::array<std::array<float, AxisCount>, static_cast<int>(Source::Count)> axes{};
+    static inline std::array<std::array<bool, ButtonCount>, static_cast<int>(Source::Count)> buttonsRaw{};
+    static inline std::array<bool, ButtonCount> buttonsNow{}, buttonsPrev{};
+    static inline std::array<bool, static_cast<int>(KeyCode::Count)> keysRaw{}, keysNow{}, keysPrev{};
+    static inline Vec2 mousePosition{0.0f};
+    static inline bool cursorLocked = false;
+    static inline bool cursorVisible = true;
+    static inline bool mobileMode = false;
+};
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+#include "engine/Math.h"
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+// The one shared generator of the game. Float ranges include both ends; int ranges exclude the
+// top, and an empty int range [a, a) answers a.
+class Random {
+public:
+    static void InitState(uint32_t seed);
+    // Uniform in [0, 1].
+    static float Value();
+    static float Range(float minInclusive, float maxInclusive);
+    static int Range(int minInclusive, int maxExclusive);
+    static Vec2 InsideUnitCircle();
+    static Vec3 InsideUnitSphere();
+    static Vec3 OnUnitSphere();
+
+private:
+    static uint32_t Next();
+    static std::mt19937& Engine();
+};
+
+} // namespace engine
