@@ -2,7 +2,7 @@
 #include <cstdio>
 
 namespace app {
-int RunCommandLine(int, char**, const std::function<int()>&) {
+int RunCommandLine(int, char**, const PresenterFactory&) {
     std::puts("skycrew");
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
-#include <functional>
+#include "app/Presenter.h"
 
 namespace app {
-// Parses the command line and runs the game headless or, through openWindow, in a window.
-// openWindow is supplied by the desktop shell; null means no window can be opened.
-int RunCommandLine(int argc, char** argv, const std::function<int()>& openWindow);
+// Parses the command line and plays: in a window made by openWindow, or headless when the
+// factory is empty, --headless is given or no display can be had.
+int RunCommandLine(int argc, char** argv, const PresenterFactory& openWindow);
 } // namespace app
