@@ -1,0 +1,236 @@
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiEvents.h"
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Rect RectTransform::Resolve(const Rect& parent) const {
+    const float minX = parent.x + anchorMin.x * parent.width;
+    const float maxX = parent.x + anchorMax.x * parent.width;
+    const float minY = parent.y + anchorMin.y * parent.height;
+    const float maxY = parent.y + anchorMax.y * parent.height;
+    Rect r;
+    r.width = (maxX - minX) + sizeDelta.x;
+    r.height = (maxY - minY) + sizeDelta.y;
+    const float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
+    const float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
+    r.x = pivotX - pivot.x * r.width;
+    r.y = pivotY - pivot.y * r.height;
+    return r;
+}
+
+Rect RectTransform::WorldRect() const {
+    const GameObject* parentObject = gameObject()->ParentObject();
+    if (auto* canvas = gameObject()->GetComponent<Canvas>()) return Resolve(canvas->CanvasRect());
+    if (!parentObject) return Resolve(Rect{0, 0, Canvas::ScreenSize().x, Canvas::ScreenSize().y});
+    if (auto* parentRect = parentObject->GetComponent<RectTransform>()) return Resolve(parentRect->WorldRect());
+    if (auto* canvas = parentObject->GetComponent<Canvas>()) return Resolve(canvas->CanvasRect());
+    // A plain object in between passes its parent's rectangle through.
+    for (const GameObject* g = parentObject; g; g = g->ParentObject()) {
+        if (auto* rt = g->GetComponent<RectTransform>()) return Resolve(rt->WorldRect());
+        if (auto* canvas = g->GetComponent<Canvas>()) return Resolve(canvas->CanvasRect());
+    }
+    return Resolve(Rect{0, 0, Canvas::ScreenSize().x, Canvas::ScreenSize().y});
+}
+
+float Canvas::ScaleFactor() const {
+    if (mode == Mode::World) return 1.0f;
+    const float logW = std::log2(screenSize.x / referenceResolution.x);
+    const float logH = std::log2(screenSize.y / referenceResolution.y);
+    return std::exp2(logW + (logH - logW) * matchWidthOrHeight);
+}
+
+Rect Canvas::CanvasRect() const {
+    if (mode == Mode::World) {
+        if (auto* rt = gameObject()->GetComponent<RectTransform>()) return Rect{0, 0, rt->sizeDelta.x, rt->sizeDelta.y};
+        return Rect{0, 0, referenceResolution.x, referenceResolution.y};
+    }
+    const float s = ScaleFactor();
+    return Rect{0, 0, screenSize.x / s, screenSize.y / s};
+}
+
+namespace {
+// Alpha, interactable and raycast-blocking state from the CanvasGroups above an object.
+struct GroupState {
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+GroupState groupsAbove(const GameObject* g) {
+    GroupState s;
+    for (; g; g = g->ParentObject()) {
+        if (auto* group = g->GetComponent<CanvasGroup>(); group && group->enabled()) {
+            s.alpha *= group->alpha;
+            s.interactable = s.interactable && group->interactable;
+            s.blocksRaycasts = s.blocksRaycasts && group->blocksRaycasts;
+            if (group->ignoreParentGroups) break;
+        }
+        if (g->GetComponent<Canvas>()) break;
+    }
+    return s;
+}
+} // namespace
+
+float Graphic::EffectiveAlpha() const { return color.a * groupsAbove(gameObject()).alpha; }
+
+bool Selectable::IsInteractable() const {
+    return interactable && IsActiveAndEnabled() && groupsAbove(gameObject()).interactable;
+}
+
+bool Button::Click() {
+    if (!IsInteractable()) return false;
+    onClick.Invoke();
+    return true;
+}
+
+float Slider::Clean(float v) const {
+    if (!std::isfinite(v)) v = minValue;
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    v = std::clamp(v, lo, hi);
+    return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValue(float v) {
+    v = Clean(v);
+    if (v == currentValue) return;
+    currentValue = v;
+    onValueChanged.Invoke(currentValue);
+}
+
+float Slider::NormalizedValue() const {
+    return maxValue == minValue ? 0.0f : (currentValue - minValue) / (maxValue - minValue);
+}
+
+void Slider::OnPointerDown(Vec2 p) {
+    if (!IsInteractable()) return;
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    Rect r = rt->WorldRect();
+    float t = r.width > 0 ? std::clamp((p.x - r.x) / r.width, 0.0f, 1.0f) : 0.0f;
+    SetValue(minValue + (maxValue - minValue) * t);
+}
+
+std::string InputField::Limit(const std::string& t) const {
+    if (characterLimit <= 0) return t;
+    int count = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) {
+            if (count == characterLimit) return t.substr(0, i);
+            ++count;
+        }
+    }
+    return t;
+}
+
+void InputField::SetText(const std::string& t) {
+    std::string limited = Limit(t);
+    if (limited == value) return;
+    value = std::move(limited);
+    onValueChanged.Invoke(value);
+}
+
+// ---- paint order and pointer ----
+
+namespace {
+void collect(const Canvas* canvas, GameObject* g, const Rect& parentRect, float parentAlpha,
+             std::vector<UiEvents::Item>& out, Canvas* owner) {
+    if (!g->activeInHierarchy()) return;
+    Rect rect = parentRect;
+    if (auto* rt = g->GetComponent<RectTransform>(); rt && g->GetComponent<Canvas>() != canvas)
+        rect = rt->Resolve(parentRect);
+    float alpha = parentAlpha;
+    if (auto* group = g->GetComponent<CanvasGroup>(); group && group->enabled())
+        alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+    if (g != canvas->gameObject() && g->GetComponent<Canvas>()) return; // nested canvases paint themselves
+    for (const auto& c : g->Components())
+        if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->enabled())
+            out.push_back({owner, graphic, rect, alpha * graphic->color.a});
+    for (size_t i = 0, n = g->ChildCount(); i < n; ++i) collect(canvas, g->ChildAt(i), rect, alpha, out, owner);
+}
+
+Selectable* pressed = nullptr;
+Ref<Selectable> pressedRef;
+} // namespace
+
+void UiEvents::CollectPaintOrder(const Scene& scene, std::vector<Item>& out) {
+    out.clear();
+    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>(false);
+    std::erase_if(canvases, [](Canvas* c) { return c->mode != Canvas::Mode::Screen; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* canvas : canvases) collect(canvas, canvas->gameObject(), canvas->CanvasRect(), 1.0f, out, canvas);
+}
+
+Vec2 UiEvents::ScreenToCanvas(const Canvas& canvas, Vec2 px) { return px / canvas.ScaleFactor(); }
+
+namespace {
+Graphic* topGraphic(const Scene& scene, Vec2 px) {
+    std::vector<UiEvents::Item> items;
+    UiEvents::CollectPaintOrder(scene, items);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->graphic->raycastTarget || it->alpha <= 0.001f) continue;
+        if (!groupsAbove(it->graphic->gameObject()).blocksRaycasts) continue;
+        if (it->rect.Contains(UiEvents::ScreenToCanvas(*it->canvas, px))) return it->graphic;
+    }
+    return nullptr;
+}
+} // namespace
+
+Selectable* UiEvents::HitTest(const Scene& scene, Vec2 px) {
+    Graphic* g = topGraphic(scene, px);
+    if (!g) return nullptr;
+    for (const GameObject* o = g->gameObject(); o; o = o->ParentObject()) {
+        if (auto* s = o->GetComponent<Selectable>()) return s;
+        if (o->GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+bool UiEvents::IsPointerOverUi(const Scene& scene, Vec2 px) { return topGraphic(scene, px) != nullptr; }
+
+namespace {
+Vec2 toCanvas(Selectable* s, Vec2 px) {
+    if (auto* canvas = s->GetComponentInParent<Canvas>()) return UiEvents::ScreenToCanvas(*canvas, px);
+    return px;
+}
+} // namespace
+
+void UiEvents::PointerDown(const Scene& scene, Vec2 px) {
+    Selectable* s = HitTest(scene, px);
+    pressedRef = s;
+    pressed = s;
+    if (s && s->IsInteractable()) s->OnPointerDown(toCanvas(s, px));
+}
+
+void UiEvents::PointerMove(const Scene&, Vec2 px) {
+    if (Selectable* s = pressedRef.Get(); s && s == pressed) s->OnPointerDrag(toCanvas(s, px));
+}
+
+void UiEvents::PointerUp(const Scene& scene, Vec2 px) {
+    Selectable* s = pressedRef.Get();
+    pressedRef = nullptr;
+    pressed = nullptr;
+    if (!s) return;
+    bool inside = HitTest(scene, px) == s;
+    s->OnPointerUp(toCanvas(s, px), inside);
+}
+
+void UiEvents::ResetPointer() {
+    pressedRef = nullptr;
+    pressed = nullptr;
+}
+
+} // namespace engine
