@@ -1,0 +1,5 @@
+#include "content/FlightSlotsBuilder.h"
+
+namespace content {
+void BuildFlightSlots(engine::Scene&, engine::GameObject*) {}
+} // namespace content

@@ -1,0 +1,5 @@
+#include "content/GameScene.h"
+
+namespace content {
+void BuildGameScene(engine::Scene&) {}
+} // namespace content

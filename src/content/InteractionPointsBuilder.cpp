@@ -1,0 +1,5 @@
+#include "content/InteractionPointsBuilder.h"
+
+namespace content {
+void BuildInteractionPoints(engine::Scene&) {}
+} // namespace content

@@ -1,0 +1,5 @@
+#include "content/StartupScene.h"
+
+namespace content {
+void BuildStartupScene(engine::Scene&) {}
+} // namespace content
