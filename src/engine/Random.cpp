@@ -45,6 +45,13 @@ Vec3 Random::OnUnitSphere() {
     return {r * std::cos(angle), r * std::sin(angle), z};
 }
 
+Quat Random::Rotation() {
+    // Shoemake's method: uniform over the sphere of unit quaternions.
+    float u1 = Value(), u2 = Range(0.0f, 2.0f * Mathf::PI), u3 = Range(0.0f, 2.0f * Mathf::PI);
+    float a = std::sqrt(1.0f - u1), b = std::sqrt(u1);
+    return glm::normalize(Quat(b * std::cos(u3), a * std::sin(u2), a * std::cos(u2), b * std::sin(u3)));
+}
+
 Vec3 Random::InsideUnitSphere() { return OnUnitSphere() * std::cbrt(Value()); }
 
 } // namespace engine

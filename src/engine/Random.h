@@ -17,6 +17,8 @@ public:
     static Vec2 InsideUnitCircle();
     static Vec3 InsideUnitSphere();
     static Vec3 OnUnitSphere();
+    // A uniformly random orientation.
+    static Quat Rotation();
 
 private:
     static uint32_t Next();

@@ -1,0 +1,51 @@
+#include "app/GameSession.h"
+#include "content/Scenes.h"
+#include "engine/Input.h"
+#include "engine/Prefs.h"
+#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiEvents.h"
+
+namespace app {
+
+GameSession::GameSession(const std::filesystem::path& dir, Presenter* p)
+    : prefsDir(dir.empty() ? engine::Prefs::DefaultDirectory() : dir), presenter(p) {
+    Boot();
+}
+
+GameSession::~GameSession() {
+    engine.reset();
+    engine::Prefs::Save();
+}
+
+void GameSession::Boot() {
+    engine::Prefs::Open(prefsDir);
+    engine::Time::Reset();
+    engine::Input::Reset();
+    engine::UiEvents::ResetPointer();
+    engine = std::make_unique<engine::Engine>();
+    content::RegisterScenes(*engine);
+    if (presenter) {
+        engine->SetInputHook([this] {
+            windowOpen = presenter->PumpEvents() && windowOpen;
+            engine::Canvas::SetScreenSize(presenter->ScreenSize());
+        });
+        engine->SetRenderHook([this] {
+            if (engine::Scene* s = engine->scene()) presenter->Render(*s);
+        });
+    }
+    engine->LoadSceneNow(content::StartupSceneIndex);
+}
+
+bool GameSession::Frame(float dt) {
+    engine->Frame(dt);
+    return windowOpen;
+}
+
+void GameSession::Relaunch() {
+    engine.reset();
+    engine::Prefs::Save();
+    Boot();
+}
+
+} // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+#include "app/Presenter.h"
+#include "engine/Engine.h"
+#include <filesystem>
+#include <memory>
+
+namespace app {
+
+// One run of the game: the engine with the game's scenes, the stored preferences and, when there
+// is a window, the presenter that draws and feeds input.
+class GameSession {
+public:
+    static constexpr float ScriptedFrameTime = 1.0f / 60.0f;
+
+    // Opens preferences in prefsDir (empty: the user's data folder) and loads the start-up scene.
+    GameSession(const std::filesystem::path& prefsDir, Presenter* presenter);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    engine::Engine& Engine() { return *engine; }
+    engine::Scene* Scene() { return engine->scene(); }
+    Presenter* GetPresenter() { return presenter; }
+
+    // One frame of dt seconds (drawn when there is a presenter). False when the window closed.
+    bool Frame(float dt);
+    // Stops the game as a process exit would (saving preferences) and starts it again.
+    void Relaunch();
+
+private:
+    void Boot();
+    std::filesystem::path prefsDir;
+    Presenter* presenter;
+    std::unique_ptr<engine::Engine> engine;
+    bool windowOpen = true;
+};
+
+} // namespace app

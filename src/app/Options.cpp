@@ -1,0 +1,64 @@
+#include "app/Options.h"
+#include <charconv>
+
+namespace app {
+
+const char* Options::Usage() {
+    return "usage: skycrew [--headless] [--script FILE [--window]] [--prefs DIR] [--seed N]\n"
+           "  (no options)     the game in a window; without a display, a headless demo flight\n"
+           "  --headless       no window: the same game loop, printing its progress\n"
+           "  --script FILE    scripted play (headless unless --window)\n"
+           "  --window         with --script: play it in a real window (screenshots need this)\n"
+           "  --prefs DIR      keep stored preferences in DIR\n"
+           "  --seed N         seed the shared random generator\n";
+}
+
+std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--window") o.window = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--script") {
+            auto v = value("a script file");
+            if (!v) return std::nullopt;
+            o.scriptPath = *v;
+        } else if (a == "--prefs") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.prefsDir = *v;
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            unsigned n = 0;
+            auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || p != v->data() + v->size()) {
+                error = "--seed needs a whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (o.window && o.scriptPath.empty()) {
+        error = "--window goes with --script";
+        return std::nullopt;
+    }
+    if (o.window && o.headless) {
+        error = "--window and --headless exclude each other";
+        return std::nullopt;
+    }
+    return o;
+}
+
+} // namespace app

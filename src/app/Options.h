@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the command line asked for.
+struct Options {
+    bool headless = false;
+    bool window = false;        // with --script: play the script in a real window
+    std::string scriptPath;     // empty: no scripted play
+    std::string prefsDir;       // empty: the user's data folder
+    std::optional<unsigned> seed;
+    bool help = false;
+
+    // Parses argv; on a bad argument returns none and sets error to a one-line message.
+    static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};
+
+} // namespace app

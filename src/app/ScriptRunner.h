@@ -1,0 +1,42 @@
+#pragma once
+#include "app/GameSession.h"
+#include <nlohmann/json.hpp>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace app {
+
+// Scripted play: one command a line, run against a game session at a fixed frame time.
+//   seed N | pref KEY VALUE | unpref KEY | click NAME | try-click NAME | key KEY | hold NAME VALUE
+//   release | look DX DY | teleport X Y Z [YAW] | wait SECONDS | frames N | screenshot FILE
+//   dump FILE | expect PATH OP VALUE | print PATH | restart | echo TEXT
+// "# ..." is a comment. ${today} and ${yesterday} expand to UTC dates as yyyyMMdd.
+// A line that cannot be carried out stops the run with a message naming the line.
+class ScriptRunner {
+public:
+    ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err);
+
+    // Runs a script file; 0 when every line was carried out.
+    int RunFile(const std::filesystem::path& path);
+    // Runs one line; false with a message in error when it could not be carried out.
+    bool RunLine(const std::string& line, std::string& error);
+
+    // Compares a value of the dumped state with an expectation (OP: == != < <= > >= contains).
+    static bool Compare(const nlohmann::json& actual, const std::string& op, const std::string& expected,
+                        std::string& error);
+    // Finds "a.b.0.c" in a JSON document; null when absent.
+    static const nlohmann::json* Lookup(const nlohmann::json& doc, const std::string& path);
+    static std::string Expand(const std::string& line);
+
+private:
+    void Frames(int count);
+    bool Click(const std::string& name, bool mustSucceed, std::string& error);
+
+    GameSession& session;
+    std::ostream& out;
+    std::ostream& err;
+    std::filesystem::path baseDir;
+};
+
+} // namespace app
