@@ -5,6 +5,7 @@
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiEvents.h"
+#include "game/host/DesktopHost.h"
 
 namespace app {
 
@@ -23,6 +24,7 @@ void GameSession::Boot() {
     engine::Time::Reset();
     engine::Input::Reset();
     engine::UiEvents::ResetPointer();
+    game::DesktopHost::ClearQuitRequest();
     engine = std::make_unique<engine::Engine>();
     content::RegisterScenes(*engine);
     if (presenter) {
@@ -39,7 +41,8 @@ void GameSession::Boot() {
 
 bool GameSession::Frame(float dt) {
     engine->Frame(dt);
-    return windowOpen;
+    // The host's exit (the exit dialog's quit) ends the program like closing the window.
+    return windowOpen && !game::DesktopHost::QuitRequested();
 }
 
 void GameSession::Relaunch() {

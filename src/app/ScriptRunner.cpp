@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -252,6 +253,34 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string& error) {
         if (!v) { error = "the state has no '" + w[1] + "'"; return false; }
         std::string why;
         if (!Compare(*v, w[2], rest(w, 3), why)) { error = w[1] + ": " + why; return false; }
+    } else if (cmd == "expect-text" || cmd == "expect-shown") {
+        // expect-text NAME OP VALUE: some label on (or under) the shown object NAME.
+        // expect-shown NAME true|false: whether an object NAME is shown.
+        if (!need(2, "expect-text NAME OP VALUE | expect-shown NAME true|false")) return false;
+        engine::Scene* scene = session.Scene();
+        std::vector<engine::GameObject*> found;
+        if (scene) scene->FindAll(w[1], found, true);
+        engine::GameObject* shown = nullptr;
+        for (engine::GameObject* g : found)
+            if (g->activeInHierarchy()) { shown = g; break; }
+        if (cmd == "expect-shown") {
+            std::string why;
+            if (!Compare(nlohmann::json(shown != nullptr), "==", w[2], why)) { error = w[1] + " shown: " + why; return false; }
+            return true;
+        }
+        if (!need(3, "expect-text NAME OP VALUE")) return false;
+        if (!shown) { error = "no shown object named '" + w[1] + "'"; return false; }
+        // Any shown label of the object or its children may answer.
+        std::vector<engine::Label*> labels;
+        shown->GetComponentsInChildren<engine::Label>(labels);
+        nlohmann::json texts = nlohmann::json::array();
+        for (engine::Label* label : labels) {
+            std::string why;
+            if (Compare(nlohmann::json(label->text), w[2], rest(w, 3), why)) return true;
+            texts.push_back(label->text);
+        }
+        error = w[1] + ": no text " + w[2] + " " + rest(w, 3) + " among " + texts.dump();
+        return false;
     } else if (cmd == "print") {
         if (!need(1, "print PATH")) return false;
         nlohmann::json state = StateDump::Capture(session.Scene());

@@ -10,7 +10,8 @@ namespace app {
 // Scripted play: one command a line, run against a game session at a fixed frame time.
 //   seed N | pref KEY VALUE | unpref KEY | click NAME | try-click NAME | key KEY | hold NAME VALUE
 //   release | look DX DY | teleport X Y Z [YAW] | wait SECONDS | frames N | screenshot FILE
-//   dump FILE | expect PATH OP VALUE | print PATH | restart | echo TEXT
+//   dump FILE | expect PATH OP VALUE | expect-text NAME OP VALUE | expect-shown NAME BOOL
+//   print PATH | restart | echo TEXT
 // "# ..." is a comment. ${today} and ${yesterday} expand to UTC dates as yyyyMMdd.
 // A line that cannot be carried out stops the run with a message naming the line.
 class ScriptRunner {

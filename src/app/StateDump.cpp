@@ -1,6 +1,17 @@
 #include "app/StateDump.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Label.h"
+#include "game/bots/Bot.h"
+#include "game/flight/FlightEconomy.h"
+#include "game/flight/ScenarioManager.h"
+#include "game/flow/GameManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInput.h"
+#include "game/progression/CurrencyManager.h"
+#include <cmath>
 
 namespace app {
 
@@ -23,18 +34,90 @@ nlohmann::json activeGroups(const engine::Scene& scene) {
     }
     return list;
 }
+
+nlohmann::json vec(engine::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+const char* screenName(const game::GameManager& gm) {
+    switch (gm.CurrentUiState()) {
+    case game::GameManager::UiFlowState::Flight: return "Flight";
+    case game::GameManager::UiFlowState::End: return "End";
+    default: return "Menu";
+    }
+}
+
+std::string shownNotification(const game::GameManager& gm) {
+    engine::Label* label = gm.notifText.Get();
+    if (!label || !label->gameObject()->activeInHierarchy()) return "";
+    if (engine::Animator* a = gm.ScoreAnimation.Get(); a && !a->GetBool("Notif")) return "";
+    return label->text;
+}
 } // namespace
 
 nlohmann::json StateDump::Capture(const engine::Scene* scene) {
-    nlohmann::json s = nlohmann::json::object();
+    using nlohmann::json;
+    json s = json::object();
     s["timeScale"] = engine::Time::TimeScale();
     s["gameTime"] = engine::Time::GameTime();
     if (!scene) return s;
     s["scene"] = scene->Name();
     s["activeGroups"] = activeGroups(*scene);
+
+    if (auto* gm = game::GameManager::Instance) {
+        s["screen"] = screenName(*gm);
+        s["GameStarted"] = gm->GameStarted();
+        s["GameEnded"] = gm->GameEnded();
+        s["exitPaused"] = gm->IsExitPaused();
+        s["notification"] = shownNotification(*gm);
+        if (game::Player* p = gm->localPlayer.Get()) {
+            json pj;
+            pj["position"] = vec(p->transform()->position());
+            float yaw = p->transform()->eulerAngles().y;
+            if (auto* input = p->GetComponent<game::PlayerInput>()) yaw = input->lookRotation.y;
+            pj["yaw"] = yaw;
+            pj["isSitting"] = p->isSitting;
+            pj["isRagdolled"] = p->isRagdolled;
+            s["player"] = pj;
+        }
+        json crew = json::array();
+        for (const auto& ref : gm->offlineBots)
+            if (game::Bot* b = ref.Get()) crew.push_back(b->DisplayName());
+        s["crew"] = crew;
+    }
+    if (auto* cm = game::CurrencyManager::Instance) s["coins"] = cm->currentMoney;
+    if (auto* e = game::FlightEconomy::Instance) {
+        s["ledger"] = {{"Route", e->Route},     {"Earnings", e->Earnings}, {"Active", e->Active},
+                       {"Settled", e->Settled}, {"Escaped", e->Escaped},   {"HeldItem", e->HeldItem != nullptr},
+                       {"Ticket", e->Ticket()}, {"Profit", e->Profit()}};
+    }
+    if (auto* t = game::ScenarioManager::Instance) {
+        json broken = json::array();
+        for (int i = 0; i < game::ScenarioManager::HullCount; ++i)
+            if (t->IsHullBroken(i)) broken.push_back(i);
+        s["timeline"] = {{"FlightActive", t->FlightActive},
+                         {"FlightEnded", t->FlightEnded},
+                         {"FlightTime", t->FlightTime},
+                         {"DistanceMetres", t->DistanceMetres()},
+                         {"Stability", t->Stability},
+                         {"BrokenHulls", broken},
+                         {"Fires", t->Fires},
+                         {"IceBools", t->IceBools},
+                         {"CurrentScenario", t->CurrentScenario}};
+    }
     return s;
 }
 
-bool StateDump::TeleportPlayer(engine::Scene&, engine::Vec3, float) { return false; }
+bool StateDump::TeleportPlayer(engine::Scene&, engine::Vec3 position, float yaw) {
+    auto* gm = game::GameManager::Instance;
+    game::Player* p = gm ? gm->localPlayer.Get() : nullptr;
+    if (!p) return false;
+    p->transform()->SetPosition(position);
+    if (auto* body = p->GetComponent<engine::Rigidbody>()) {
+        body->SetPosition(position);
+        body->SetVelocity(engine::Vec3(0.0f));
+    }
+    if (!std::isnan(yaw))
+        if (auto* input = p->GetComponent<game::PlayerInput>()) input->SetLookAt({0.0f, yaw, 0.0f});
+    return true;
+}
 
 } // namespace app

@@ -1,5 +1,157 @@
 #include "content/GameScene.h"
+#include "content/BotTemplate.h"
+#include "content/FlightSlotsBuilder.h"
+#include "content/HudBuilder.h"
+#include "content/InteractionPointsBuilder.h"
+#include "content/MenuBuilder.h"
+#include "content/PlayerTemplate.h"
+#include "content/SceneNames.h"
+#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/ExitScreenPause.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameUiStateReporter.h"
 
 namespace content {
-void BuildGameScene(engine::Scene&) {}
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+// Poses used until the cabin layout constants are shared (aisle between x = 4 and 6.5 along z,
+// boarding area at z < 0).
+constexpr Vec3 StartingSpawnPosition{5.25f, 0.0f, -3.0f};
+constexpr Vec3 RespawnPosition{5.25f, 0.0f, 2.0f};
+constexpr Vec3 CamHolderPosition{5.25f, 1.7f, -7.0f};
+constexpr Vec3 CamPosStartPosition{5.25f, 1.6f, -3.0f};
+constexpr Vec3 PolaroidPosition{5.25f, 3.0f, -20.0f};
+
+engine::GameObject* Point(engine::Scene& scene, const char* name, Vec3 position, Vec3 euler = Vec3(0.0f)) {
+    engine::GameObject* g = scene.CreateObject(name);
+    g->transform()->SetPosition(position);
+    g->transform()->SetEulerAngles(euler);
+    return g;
+}
+
+// A plain walkable floor with a light, standing in for the cabin until its builder lands.
+engine::GameObject* BuildPlainCabin(engine::Scene& scene) {
+    engine::GameObject* cabin = scene.CreateObject("Cabin");
+    engine::GameObject* floor = scene.CreateObject(names::Floor, cabin->transform());
+    floor->transform()->SetPosition(Vec3(5.25f, -0.05f, 12.0f));
+    floor->transform()->SetLocalScale(Vec3(6.0f, 0.1f, 40.0f));
+    floor->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Box, Vec4(0.55f, 0.57f, 0.62f, 1.0f));
+    engine::GameObject* sun = scene.CreateObject("Sun", cabin->transform());
+    sun->transform()->SetEulerAngles(Vec3(50.0f, -30.0f, 0.0f));
+    sun->AddComponent<engine::Light>(engine::Light::Type::Directional, Vec3(1.0f, 0.96f, 0.9f), 1.1f);
+    return cabin;
+}
+
+void BuildCamera(engine::Scene& scene, game::GameManager& game) {
+    engine::GameObject* holder = Point(scene, names::CamHolder, CamHolderPosition);
+    engine::GameObject* camObject = scene.CreateObject(names::MainCamera, holder->transform());
+    camObject->SetTag(names::MainCameraTag);
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    cam->fieldOfView = 65.0f;
+    cam->nearClipPlane = 0.05f;
+    game.camHolder = holder;
+    game.camPosStart = Point(scene, names::CamPosStart, CamPosStartPosition);
+    game.cameraPosPolaroid = Point(scene, names::CameraPosPolaroid, PolaroidPosition);
+}
+
+engine::GameObject* BuildCanvas(engine::Scene& scene) {
+    engine::GameObject* canvas = scene.CreateObject(names::Canvas);
+    auto* c = canvas->AddComponent<engine::Canvas>();
+    c->referenceResolution = Vec2(1920.0f, 1080.0f);
+    c->matchWidthOrHeight = 0.5f;
+    canvas->AddComponent<engine::RectTransform>()->Stretch();
+    return canvas;
+}
+
+// Objects the screen-state table switches that no other builder makes.
+void BuildNamedGroups(engine::Scene& scene, engine::GameObject* canvas, game::GameManager& game) {
+    for (const char* name : {names::ScreenUiUpper, names::Nickname, names::Version, names::VersionPrompt, names::Socials,
+                             names::Socials1})
+        ui::Group(scene, name, canvas);
+    if (!scene.FindIncludingInactive(names::BottomMenu)) {
+        engine::GameObject* bottom = ui::Group(scene, names::BottomMenu, canvas);
+        engine::Button* start = ui::Button(scene, names::StartButton, bottom, {0.5f, 1.0f}, {420, 120}, "开始飞行",
+                                           palette::Accent, 48, {0, -70});
+        game.startButton = start->gameObject();
+    }
+    engine::GameObject* legacy = ui::Group(scene, names::StartGameUi, canvas);
+    game.StartGameUI = legacy;
+    game.pingText = ui::Text(scene, names::PingText, canvas, {1.0f, 0.0f}, {200, 40}, "", 24, palette::TextDim,
+                             engine::Label::Align::Right, {-20, 20});
+    game.pingImage = ui::Panel(scene, names::PingImage, canvas, {1.0f, 0.0f}, {24, 24}, palette::Good, {-230, 28});
+}
+
+void BuildExitPanel(engine::Scene& scene, engine::GameObject* canvas, game::GameManager& game) {
+    engine::GameObject* panel = ui::Group(scene, names::ExitPanel, canvas);
+    panel->AddComponent<engine::Image>(palette::Shade, engine::Image::Shape::Rect);
+    engine::Image* card = ui::Panel(scene, "ExitCard", panel, {0.5f, 0.5f}, {760, 420}, palette::Panel);
+    card->cornerRadius = 28.0f;
+    engine::GameObject* c = card->gameObject();
+    ui::Text(scene, "ExitTitle", c, {0.5f, 0.0f}, {680, 70}, "要离开这次飞行吗？", 48, palette::Text,
+             engine::Label::Align::Center, {0, 60})
+        ->bold = true;
+    ui::Text(scene, "ExitHint", c, {0.5f, 0.0f}, {680, 60}, "返回主菜单后，本次飞行的收入将不会保留。", 28,
+             palette::TextDim, engine::Label::Align::Center, {0, 140});
+    ui::Button(scene, names::ExitConfirm, c, {0.5f, 1.0f}, {300, 100}, "返回主菜单", palette::Danger, 38, {-170, -60});
+    ui::Button(scene, names::ExitResume, c, {0.5f, 1.0f}, {300, 100}, "继续飞行", palette::Good, 38, {170, -60});
+    ui::Button(scene, names::ExitCancel, c, {1.0f, 0.0f}, {72, 72}, "×", palette::PanelLight, 40, {-20, 20});
+    panel->AddComponent<game::ExitScreenPause>()->game = &game;
+    panel->SetActive(false);
+    game.ExitPanel = panel;
+}
+
+void BuildEndScreen(engine::Scene& scene, engine::GameObject* canvas, game::GameManager& game) {
+    engine::GameObject* end = ui::Group(scene, names::GameEndScreen, canvas);
+    engine::GameObject* rematch = ui::Group(scene, names::RematchUi, end);
+    engine::Image* card = ui::Panel(scene, "RematchCard", rematch, {0.5f, 1.0f}, {1100, 200}, palette::Panel, {0, -40});
+    card->cornerRadius = 28.0f;
+    engine::GameObject* c = card->gameObject();
+    ui::Button(scene, names::RematchButton, c, {0.5f, 0.5f}, {320, 110}, "再飞一次", palette::Accent, 40, {-360, 0});
+    ui::Button(scene, names::RewardButton, c, {0.5f, 0.5f}, {320, 110}, "看视频复活", palette::Sky, 40, {0, 0});
+    ui::Button(scene, names::RematchExitButton, c, {0.5f, 0.5f}, {320, 110}, "回到主菜单", palette::PanelLight, 40,
+               {360, 0});
+    game.polaroidText = ui::Text(scene, names::PolaroidText, end, {0.5f, 0.0f}, {1100, 200}, "", 40, palette::Text,
+                                 engine::Label::Align::Center, {0, 120});
+    rematch->SetActive(false);
+    game.RematchUI = rematch;
+}
+
+} // namespace
+
+void BuildGameScene(engine::Scene& scene) {
+    engine::GameObject* cabin = BuildPlainCabin(scene);
+    BuildFlightSlots(scene, cabin);
+    BuildInteractionPoints(scene);
+
+    engine::GameObject* controller = scene.CreateObject(names::GameController);
+    auto* game = controller->AddComponent<game::GameManager>();
+    controller->AddComponent<game::GameUiStateReporter>();
+
+    BuildCamera(scene, *game);
+    game->startingSpawn = Point(scene, names::StartingSpawn, StartingSpawnPosition);
+    game->respawnPoint = Point(scene, names::RespawnPoint, RespawnPosition);
+    game->playerTemplate = PlayerTemplate();
+    game->botTemplate = BotTemplate();
+
+    engine::GameObject* canvas = BuildCanvas(scene);
+    BuildMainMenu(scene, canvas);
+    BuildHud(scene, canvas, *game);
+    BuildNamedGroups(scene, canvas, *game);
+    BuildEndScreen(scene, canvas, *game);
+    BuildExitPanel(scene, canvas, *game);
+}
+
 } // namespace content

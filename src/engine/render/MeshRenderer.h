@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include <vector>
 
 namespace engine {
 
@@ -13,10 +14,18 @@ struct Material {
 };
 
 // Draws one primitive mesh with a material at its object's transform (scale sizes the mesh:
-// a unit box, a sphere and cylinder of diameter 1, a capsule 2 high and 1 wide, a 1 × 1 plane).
+// a unit box, a sphere of diameter 1, a cylinder 1 wide and 2 high, a capsule 2 high and 1 wide,
+// a 1 × 1 plane facing +y, a 1 × 1 quad facing −z).
 class MeshRenderer : public Component {
 public:
     enum class Mesh { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+    // An axis-aligned box by centre and half size.
+    struct Bounds {
+        Vec3 center{0.0f};
+        Vec3 extents{0.0f};
+        Vec3 min() const { return center - extents; }
+        Vec3 max() const { return center + extents; }
+    };
 
     Mesh mesh = Mesh::Box;
     Material material;
@@ -25,6 +34,17 @@ public:
 
     MeshRenderer() = default;
     MeshRenderer(Mesh m, Vec4 color) : mesh(m) { material.color = color; }
+
+    // The mesh's own bounding box (before the transform).
+    Bounds LocalBounds() const;
+    // The world-aligned box around the transformed mesh bounds.
+    Bounds WorldBounds() const;
+
+    // Every enabled mesh renderer on an active object, in enable order.
+    static const std::vector<MeshRenderer*>& AllRenderers();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

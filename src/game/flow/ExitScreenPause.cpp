@@ -1,0 +1,14 @@
+#include "game/flow/ExitScreenPause.h"
+#include "game/flow/GameManager.h"
+
+namespace game {
+
+void ExitScreenPause::OnEnable() {
+    if (GameManager* g = game.Get()) g->SetExitPause(true);
+}
+
+void ExitScreenPause::OnDisable() {
+    if (GameManager* g = game.Get()) g->SetExitPause(false);
+}
+
+} // namespace game

@@ -1,0 +1,46 @@
+#include "game/host/Health.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Prefs.h"
+#include "engine/Transform.h"
+#include "engine/ui/Label.h"
+#include "game/host/Constant.h"
+
+namespace game {
+
+namespace {
+engine::Routine LoadAfter(float seconds, std::function<void()> load) {
+    co_await engine::WaitRealSeconds{seconds};
+    load();
+}
+} // namespace
+
+void Health::Start() {
+    Constant* bridge = Constant::instance;
+    const std::string channel = bridge ? bridge->getChannel() : "none";
+    engine::GameObject* panel = health.Get();
+    if (channel == "none" || channel == "overseas" || channel == "hwedu") {
+        if (panel) panel->SetActive(false);
+        engine::Prefs::SetString("lang", channel == "overseas" ? "en" : "zh");
+        engine::Prefs::Save();
+        LoadNext();
+        return;
+    }
+    if (panel) {
+        panel->SetActive(true);
+        if (auto* t = panel->transform()->FindDeep("Agency"))
+            if (auto* label = t->GetComponent<engine::Label>()) label->text = "著作权人：" + bridge->getRuanZhu();
+        if (auto* t = panel->transform()->FindDeep("Software"))
+            if (auto* label = t->GetComponent<engine::Label>()) label->text = "登记号：" + bridge->getSoftware();
+    }
+    StartRoutine(LoadAfter(noticeSeconds, [this] { LoadNext(); }));
+}
+
+void Health::LoadNext() {
+    auto* engine = engine::Engine::Current();
+    if (!engine) return;
+    if (nextSceneIndex >= 0) engine->LoadScene(nextSceneIndex);
+    else if (!NextScene.empty()) engine->LoadScene(NextScene);
+}
+
+} // namespace game

@@ -1,0 +1,303 @@
+#include "game/player/InteractionPoint.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "game/bots/Bot.h"
+#include "game/cabin/FlightBaggage.h"
+#include "game/flight/FlightEconomy.h"
+#include "game/flight/FlightRules.h"
+#include "game/flight/ScenarioManager.h"
+#include "game/flow/GameManager.h"
+#include "game/player/Player.h"
+#include <cmath>
+#include <cstdio>
+
+namespace game {
+
+namespace {
+
+bool FlagSet(const std::vector<bool>& flags, int index) {
+    return index >= 0 && index < static_cast<int>(flags.size()) && flags[static_cast<size_t>(index)];
+}
+
+// "0.##": at most two decimals, trailing zeros dropped.
+std::string FormatProgress(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
+    std::string s = buffer;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+// The default number format: whole values without decimals, others shortest round-trip.
+std::string FormatDefault(float value) {
+    if (std::floor(value) == value && std::fabs(value) < 1e9f) return std::to_string(static_cast<long long>(value));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+    return buffer;
+}
+
+Player* LocalPlayer() {
+    GameManager* gm = GameManager::Instance;
+    return gm ? gm->localPlayer.Get() : nullptr;
+}
+
+} // namespace
+
+void InteractionPoint::Awake() {
+    if (!door) door = GetComponent<engine::Animator>();
+    if (!interactionCollider) interactionCollider = GetComponent<engine::Collider>();
+}
+
+bool InteractionPoint::CannotInteract() const {
+    ScenarioManager* timeline = ScenarioManager::Instance;
+    switch (Type) {
+    case InteractableType::Lever:
+        return consumed || !timeline || timeline->FlightActive;
+    case InteractableType::Passenger:
+        // Passengers are served once the passenger component is on board.
+        return true;
+    case InteractableType::HullHammerRepair:
+        return !timeline || !timeline->IsHullBroken(hullIndex);
+    case InteractableType::Bag:
+        // The bag component that returns a bag to its rack arrives with the baggage.
+        return true;
+    case InteractableType::Fires:
+        return !timeline || !FlagSet(timeline->Fires, fireIndex);
+    case InteractableType::Ice:
+        return !timeline || !FlagSet(timeline->IceBools, iceIndex);
+    case InteractableType::DroppedItem:
+        // Dropped items are picked up once the held-item component is on board.
+        return true;
+    default:
+        return consumed;
+    }
+}
+
+bool InteractionPoint::CanInteract(Player* player) const {
+    if (CannotInteract()) return false;
+    FlightEconomy* ledger = FlightEconomy::Instance;
+    if (ledger && ledger->HeldItem && Type != InteractableType::Passenger) return false;
+    switch (Type) {
+    case InteractableType::Hammer:
+        return player && !player->hasHammer;
+    case InteractableType::Extingisher:
+        return player && !player->hasExtinguisher;
+    case InteractableType::Passenger:
+        return false;
+    case InteractableType::HullHammerRepair:
+    case InteractableType::Ice:
+        return player && player->hasHammer;
+    case InteractableType::Fires:
+        return player && player->hasExtinguisher;
+    case InteractableType::MGRight:
+    case InteractableType::MGLeft:
+        // A gun mount takes a player once the machine gun is on board.
+        return false;
+    case InteractableType::DroppedItem:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool InteractionPoint::CanTarget(Player* player) const {
+    if (Type == InteractableType::Passenger) return CanInteract(player);
+    if (!CannotInteract()) return true;
+    if (Type == InteractableType::Bag) {
+        FlightBaggage* bag = GetComponent<FlightBaggage>();
+        FlightEconomy* ledger = FlightEconomy::Instance;
+        return bag && bag->Remaining > 0 && ledger && ledger->IsPlaying();
+    }
+    return false;
+}
+
+std::string InteractionPoint::GetPrompt(Player* player) const {
+    switch (Type) {
+    case InteractableType::Lever:
+        return "启动飞机";
+    case InteractableType::Door:
+        return doorOpened ? "关闭舱门" : "打开舱门";
+    case InteractableType::Hammer:
+        return "拿起锤子";
+    case InteractableType::Extingisher:
+        return "拿起灭火器";
+    case InteractableType::Passenger: {
+        FlightEconomy* ledger = FlightEconomy::Instance;
+        if (ledger && ledger->HeldItem) return "使用";
+        return "系好安全带";
+    }
+    case InteractableType::HullHammerRepair:
+        if (player && player->hasHammer) return "修理 " + FormatDefault(hullcurrentHits) + "/5";
+        return "需要锤子才能修理！";
+    case InteractableType::Bag: {
+        FlightEconomy* ledger = FlightEconomy::Instance;
+        if (ledger && ledger->searching) return "";
+        return "行李箱归位";
+    }
+    case InteractableType::Fires:
+        if (player && player->hasExtinguisher) return "灭火 " + FormatProgress(hullcurrentHits) + "/3";
+        return "需要灭火器！";
+    case InteractableType::Chair:
+        return "坐下";
+    case InteractableType::MGRight:
+    case InteractableType::MGLeft:
+        return "使用机枪";
+    case InteractableType::Ice:
+        if (player && player->hasHammer) return "破冰 " + FormatDefault(hullcurrentHits) + "/4";
+        return "需要锤子才能破冰！";
+    case InteractableType::DroppedItem:
+        return "拾取物品";
+    default:
+        return "交互";
+    }
+}
+
+void InteractionPoint::Interact() { RPC_RequestInteraction(); }
+
+void InteractionPoint::RPC_RequestInteraction() {
+    Player* player = LocalPlayer();
+    if (!CanInteract(player)) return;
+    switch (Type) {
+    case InteractableType::Lever:
+        if (ScenarioManager* timeline = ScenarioManager::Instance; timeline && !timeline->FlightActive)
+            timeline->StartFlight();
+        consumed = true;
+        break;
+    case InteractableType::Door:
+        ToggleDoor(!doorOpened);
+        break;
+    case InteractableType::Hammer:
+        if (player) player->EquipTool(true);
+        break;
+    case InteractableType::Extingisher:
+        if (player) player->EquipTool(false);
+        break;
+    case InteractableType::HullHammerRepair:
+    case InteractableType::Ice:
+        RPC_HitHull();
+        break;
+    case InteractableType::Bag:
+        ReturnBag();
+        break;
+    case InteractableType::Fires:
+        RPC_PutOffFires();
+        break;
+    case InteractableType::Chair:
+        if (player) {
+            engine::Transform* t = transform();
+            player->Sit(t->position() - 0.3f * t->right() - 0.1f * t->forward(), nullptr);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void InteractionPoint::RPC_PutOffFires() {
+    if (CannotInteract() || Type != InteractableType::Fires) return;
+    hullcurrentHits += FlightRules::FireEfficiency();
+    if (hullcurrentHits >= FireUnitsToPutOut) {
+        hullcurrentHits = 0.0f;
+        if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->PutOffFire(fireIndex);
+    }
+}
+
+void InteractionPoint::RPC_HitHull() {
+    if (CannotInteract()) return;
+    if (Type != InteractableType::HullHammerRepair && Type != InteractableType::Ice) return;
+    hullcurrentHits += 1.0f;
+    float needed = Type == InteractableType::Ice ? IceHitsToBreak : HullHitsToRepair;
+    if (hullcurrentHits >= needed) {
+        hullcurrentHits = 0.0f;
+        ScenarioManager* timeline = ScenarioManager::Instance;
+        if (!timeline) return;
+        if (Type == InteractableType::Ice)
+            timeline->BreakIce(iceIndex);
+        else
+            timeline->RepairHullPart(hullIndex);
+    }
+}
+
+void InteractionPoint::RPC_PutOffFiresAll() {
+    if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->PutOffFire(fireIndex);
+    hullcurrentHits = 0.0f;
+}
+
+void InteractionPoint::SetBagDisplaced() {
+    if (Type == InteractableType::Bag) _CannotInteract = false;
+}
+
+void InteractionPoint::Update() {
+    // A task closed by any route (another crew member, an objective, a revive) leaves no progress
+    // behind, so the next breach, fire or ice patch starts again from zero.
+    if (hullcurrentHits == 0.0f) return;
+    if (Type == InteractableType::HullHammerRepair || Type == InteractableType::Ice || Type == InteractableType::Fires)
+        if (CannotInteract()) hullcurrentHits = 0.0f;
+}
+
+engine::Vec3 InteractionPoint::ClosestInteractionPoint(engine::Vec3 origin) const {
+    engine::Collider* c = interactionCollider.Get();
+    if (!c) return transform()->position();
+    if (c->shape() == engine::Collider::Shape::Mesh) return c->ClosestPointOnBounds(origin);
+    return c->ClosestPoint(origin);
+}
+
+bool InteractionPoint::BotInRange(engine::Vec3 origin) const {
+    float reach = (Type == InteractableType::Lever || Type == InteractableType::Fires) ? 3.0f : 4.0f;
+    return glm::length(origin - ClosestInteractionPoint(origin)) <= reach;
+}
+
+bool InteractionPoint::CanBotInteract(Bot* bot) const {
+    if (!bot || CannotInteract() || !BotInRange(bot->transform()->position())) return false;
+    switch (Type) {
+    case InteractableType::Door:
+        return !doorOpened;
+    case InteractableType::Bag:
+        return true;
+    default:
+        // Lever, repairs, ice and fires wait for the crew mates' task selection and tools.
+        return false;
+    }
+}
+
+bool InteractionPoint::BotInteract(Bot* bot) {
+    if (!CanBotInteract(bot)) return false;
+    switch (Type) {
+    case InteractableType::Lever:
+        if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->StartFlight();
+        consumed = true;
+        break;
+    case InteractableType::Door:
+        ToggleDoor(true);
+        break;
+    case InteractableType::HullHammerRepair:
+    case InteractableType::Ice:
+        RPC_HitHull();
+        break;
+    case InteractableType::Bag:
+        ReturnBag();
+        break;
+    case InteractableType::Fires:
+        RPC_PutOffFires();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void InteractionPoint::ToggleDoor(bool opened) {
+    doorOpened = opened;
+    if (door) door->SetBool("Open", opened);
+}
+
+void InteractionPoint::ReturnBag() {
+    if (FlightEconomy* ledger = FlightEconomy::Instance) ledger->CancelSearch(GetComponent<FlightBaggage>());
+    _CannotInteract = true;
+}
+
+} // namespace game

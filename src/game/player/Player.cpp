@@ -1,0 +1,722 @@
+#include "game/player/Player.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/flight/FlightEconomy.h"
+#include "game/flight/ScenarioManager.h"
+#include "game/flow/GameManager.h"
+#include "game/player/InteractionPoint.h"
+#include "game/player/MachineGun.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerMovementRules.h"
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace game {
+
+using engine::Physics;
+using engine::Vec3;
+using engine::VecMath;
+using Rules = PlayerMovementRules;
+using QTI = engine::QueryTriggerInteraction;
+
+namespace {
+
+constexpr uint32_t DefaultGroundMask = 1u;
+
+engine::Transform* FindChild(engine::Transform* root, std::string_view name) {
+    return root ? root->FindDeep(name) : nullptr;
+}
+
+Vec3 RandomTorque() {
+    float x = engine::Random::Range(-5.0f, 5.0f);
+    float y = engine::Random::Range(-5.0f, 5.0f);
+    float z = engine::Random::Range(-5.0f, 5.0f);
+    return Vec3(x, y, z);
+}
+
+void StopAndClear(engine::ParticleSystem* ps) {
+    if (!ps) return;
+    ps->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
+    ps->Clear();
+}
+
+} // namespace
+
+Player::Player() = default;
+Player::~Player() = default;
+
+bool Player::HasPassive(int index) {
+    if (passiveSource) return passiveSource(index);
+    return false;
+}
+
+// ---- properties ----
+
+bool Player::IsGunner() const { return static_cast<bool>(attachedGun); }
+MachineGun* Player::CurrentMachineGun() const { return attachedGun.Get(); }
+float Player::GroundSpeed() const { return glm::length(engine::Vec2(renderedVelocity.x, renderedVelocity.z)); }
+engine::Transform* Player::ItemHand() const { return rightHand ? rightHand.Get() : transform(); }
+
+Vec3 Player::ItemGrip() const {
+    engine::Transform* hand = rightHand.Get();
+    if (hand && hand->gameObject()->name() == "forearm.R" && hammer) return hammer->transform()->position();
+    return ItemHand()->position();
+}
+
+bool Player::IsHoldingItem() const {
+    GameManager* gm = GameManager::Instance;
+    FlightEconomy* ledger = FlightEconomy::Instance;
+    return gm && gm->localPlayer.Get() == this && ledger && ledger->HeldItem;
+}
+
+// ---- creation ----
+
+void Player::ResolveReferences() {
+    engine::Transform* root = transform();
+    if (!RB) RB = GetComponent<engine::Rigidbody>();
+    if (!capsuleCollider) capsuleCollider = GetComponent<engine::CapsuleCollider>();
+    if (!PlayerInput) PlayerInput = GetComponent<game::PlayerInput>();
+    if (!anim) anim = GetComponentInChildren<engine::Animator>(true);
+    if (!CameraPivot) CameraPivot = FindChild(root, "CameraPivot");
+    if (!CameraHandle) CameraHandle = FindChild(root, "CameraHandle");
+    if (!extinguisher)
+        if (engine::Transform* t = FindChild(root, "Extinguisher")) extinguisher = t->gameObject();
+    if (!hammer)
+        if (engine::Transform* t = FindChild(root, "Hammer")) hammer = t->gameObject();
+    if (!extinguisherParticle && extinguisher)
+        extinguisherParticle = extinguisher->GetComponentInChildren<engine::ParticleSystem>(true);
+    if (!gameManager) gameManager = GameManager::Instance;
+    if (!rightHand) {
+        engine::Transform* hand = FindChild(root, "hand.R");
+        rightHand = hand ? hand : FindChild(root, "forearm.R");
+    }
+}
+
+void Player::Awake() {
+    NetworkBehaviour::Awake();
+    ResolveReferences();
+
+    if (engine::Transform* hand = ItemHand())
+        if (engine::Transform* end = hand->Find("hand.R_end"))
+            if (engine::Transform* label = end->Find("HeldItemName")) label->gameObject()->SetActive(false);
+
+    traversalMask = Physics::CollisionMaskOf(gameObject()->layer());
+    if (headScale) visibleHeadScale = headScale->transform()->localScale();
+
+    std::vector<engine::Rigidbody*> bodies;
+    gameObject()->GetComponentsInChildren<engine::Rigidbody>(bodies, true);
+    impactBones.clear();
+    for (engine::Rigidbody* body : bodies) {
+        if (body == RB.Get()) continue;
+        body->SetIsKinematic(true);
+        body->SetDetectCollisions(false);
+        impactBones.emplace_back(body);
+        if (!impactSpine && body->gameObject()->name() == "spine") impactSpine = body;
+    }
+
+    if (engine::Rigidbody* rb = RB.Get()) {
+        rb->SetConstraints(rb->constraints() | engine::RigidbodyConstraints::FreezeRotation);
+        rb->SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+        normalConstraints = rb->constraints();
+    }
+    if (NameTag) NameTag->gameObject()->SetActive(false);
+    previousPosition = transform()->position();
+
+    // Weapon references of the skills.
+    if (!hookObject)
+        if (engine::Transform* t = FindChild(transform(), "Grapple")) hookObject = t->gameObject();
+    if (!grappleOrigin) grappleOrigin = FindChild(transform(), "Origin");
+    if (!grappleLine && hookObject) grappleLine = hookObject->GetComponent<engine::LineRenderer>();
+    if (!rocket)
+        if (engine::Transform* t = FindChild(transform(), "RocketShot")) rocket = t->GetComponent<engine::ParticleSystem>();
+    if (!explosion)
+        if (engine::Transform* t = FindChild(transform(), "Rocket (1)")) explosion = t->GetComponent<engine::ParticleSystem>();
+    if (hookObject) hookObject->SetActive(false);
+    if (grappleLine) grappleLine->SetEnabled(false);
+    DropTools();
+    awakeDone = true;
+}
+
+void Player::Spawned() { ResolveReferences(); }
+
+// ---- helpers ----
+
+bool Player::IsOwnCollider(const engine::Collider* collider) const {
+    return collider && collider->transform()->IsChildOf(transform());
+}
+
+bool Player::TraversalRay(Vec3 origin, Vec3 direction, float distance, engine::RaycastHit& hit) {
+    return TraversalRay(origin, direction, distance, traversalMask, hit);
+}
+
+bool Player::TraversalRay(Vec3 origin, Vec3 direction, float distance, uint32_t mask, engine::RaycastHit& hit) {
+    int n = Physics::RaycastNonAlloc(origin, direction, traversalHits, distance, mask, QTI::Ignore);
+    for (int i = 0; i < n; ++i) {
+        const engine::RaycastHit& h = traversalHits[static_cast<size_t>(i)];
+        if (IsOwnCollider(h.collider)) continue;
+        hit = h;
+        return true;
+    }
+    return false;
+}
+
+bool Player::Crashed() const {
+    ScenarioManager* timeline = ScenarioManager::Instance;
+    return crashing || (timeline && timeline->FlightEnded);
+}
+
+uint32_t Player::GroundMask() const {
+    if (groundLayer != 0) return groundLayer;
+    GameManager* gm = gameManager.Get();
+    if (gm && gm->groundLayer != 0) return gm->groundLayer;
+    return DefaultGroundMask;
+}
+
+void Player::StopSpray() { StopAndClear(extinguisherParticle.Get()); }
+
+// ---- per frame ----
+
+void Player::Update() {
+    if (!gameManager) gameManager = GameManager::Instance;
+    GameManager* gm = gameManager.Get();
+    if (!gm || !gm->GameStarted() || gm->IsExitPaused()) return;
+    engine::Transform* self = transform();
+
+    if (gm->GameEnded()) {
+        if (gm->cameraPolaroidFreeze || !Crashed()) return;
+        BeginCrash();
+        FollowImpactSpine();
+        if (self->position().y < -60.0f) gm->GameEndedPolaroid();
+        return;
+    }
+    game::PlayerInput* input = PlayerInput.Get();
+    if (!input) return;
+
+    ScenarioManager* timeline = ScenarioManager::Instance;
+    bool active = timeline && timeline->FlightActive;
+    Vec3 pos = self->position();
+    if (pos.y < -80.0f || pos.y > 30.0f || (active && !wasFlightActive && pos.z < 0.0f)) Respawn();
+    wasFlightActive = active;
+
+    float now = engine::Time::GameTime();
+    if (isRagdolled) {
+        engine::Rigidbody* spine = impactSpine.Get();
+        Vec3 follow;
+        if (spine && !spine->isKinematic() &&
+            Rules::SpineFollowVelocity(self->position(), spine->position(), 30.0f, follow))
+            spine->SetVelocity(follow);
+        if (now < impactUntil) return;
+        RestoreImpactAnimation();
+    }
+
+    const GameplayInput& frame = input->_input;
+    if (isSitting && !attachedGun && Rules::StandsUpFromChair(frame.MoveDirection, now - seatedAt)) StandUp();
+    if (isSitting && attachedGun && frame.FClick) StandUp();
+    if (frame.SpaceDown && isGrounded && RB && !isSitting)
+        RB->AddForce(Vec3(0.0f, jumpForce, 0.0f), engine::ForceMode::Impulse);
+
+    float dt = engine::Time::DeltaTime();
+    interactionCooldown = std::max(0.0f, interactionCooldown - dt);
+    skillCooldown = std::max(0.0f, skillCooldown - dt);
+    commsCooldown = std::max(0.0f, commsCooldown - dt);
+
+    UpdateInteraction();
+
+    if (engine::Label* label = gm->skillCooldown.Get())
+        label->text = skillCooldown > 0.0f ? std::to_string(static_cast<int>(std::ceil(skillCooldown))) : std::string();
+}
+
+// ---- per physics step ----
+
+void Player::FixedUpdate() {
+    GameManager* gm = gameManager ? gameManager.Get() : GameManager::Instance;
+    if (gm && gm->GameEnded()) {
+        if (!gm->cameraPolaroidFreeze && RB)
+            if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->ApplyCrashForce(RB.Get());
+        return;
+    }
+    engine::Rigidbody* rb = RB.Get();
+    game::PlayerInput* input = PlayerInput.Get();
+    if (!rb || !input || !gm || !gm->GameStarted() || gm->IsExitPaused()) return;
+
+    float dt = engine::Time::DeltaTime();
+    float now = engine::Time::GameTime();
+    if (!rb->isKinematic() && now < pushedUntil)
+        rb->AddForce(Rules::PushImpulse(rb->position(), pushedFrom, isPulled, dt), engine::ForceMode::Impulse);
+
+    if (isRagdolled) {
+        rb->SetDrag(airDrag);
+        return;
+    }
+
+    const GameplayInput& frame = input->_input;
+    engine::Quat target = VecMath::Euler(0.0f, frame.LookRotation.y, 0.0f);
+    float turn = 1.0f - std::exp(-10.0f * dt);
+    if (rb->isKinematic())
+        transform()->SetRotation(VecMath::Slerp(transform()->rotation(), target, turn));
+    else
+        rb->MoveRotation(VecMath::Slerp(rb->rotation(), target, turn));
+
+    if (isSitting) {
+        rb->SetPosition(sitPos);
+        return;
+    }
+
+    uint32_t ground = GroundMask();
+    Vec3 pos = rb->position();
+    isGrounded = false;
+    int n = Physics::OverlapSphereNonAlloc(pos + Vec3(0.0f, 0.05f, 0.0f), 0.2f, traversalOverlaps, ground, QTI::Ignore);
+    for (int i = 0; i < n && !isGrounded; ++i)
+        isGrounded = !IsOwnCollider(traversalOverlaps[static_cast<size_t>(i)]);
+
+    Vec3 wish = Rules::WishDirection(frame.MoveDirection, frame.LookRotation.y);
+    engine::RaycastHit slope;
+    if (TraversalRay(pos + Vec3(0.0f, 0.1f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 2.0f, ground, slope) &&
+        VecMath::SqrMagnitude(slope.normal) >= 1.1920929e-7f)
+        wish = VecMath::ProjectOnPlane(wish, slope.normal);
+
+    if (isGrounded && !rb->isKinematic()) TryStepUp(wish);
+
+    float speed = Rules::TargetSpeed(moveSpeed, HasPassive(0));
+    if (!rb->isKinematic()) {
+        Vec3 v = rb->velocity();
+        rb->AddForce(Rules::WalkAcceleration(wish, speed, v), engine::ForceMode::Acceleration);
+        if (v.x * v.x + v.z * v.z > moveSpeed * moveSpeed)
+            rb->SetVelocity(Rules::SpeedCut(Vec3(v.x, rb->velocity().y, v.z), moveSpeed));
+    }
+    rb->SetDrag(isGrounded ? groundDrag : airDrag);
+}
+
+void Player::TryStepUp(Vec3 movement) {
+    Vec3 f(movement.x, 0.0f, movement.z);
+    engine::CapsuleCollider* capsule = capsuleCollider.Get();
+    engine::Rigidbody* rb = RB.Get();
+    if (VecMath::SqrMagnitude(f) < 0.01f || !capsule || !rb || stepHeight <= 0.0f) return;
+    f = VecMath::Normalized(f);
+
+    Vec3 body = rb->position();
+    float height = capsule->height();
+    float radius = capsule->radius();
+    Vec3 foot = body + capsule->center() - Vec3(0.0f, height * 0.5f, 0.0f);
+    float reach = radius + Rules::StepRayReachExtra;
+
+    Rules::StepProbe probe;
+    engine::RaycastHit hit;
+    probe.lowHit = TraversalRay(foot + Vec3(0.0f, Rules::StepRayLift, 0.0f), f, reach, hit);
+    if (!probe.lowHit) return;
+    probe.lowNormalY = hit.normal.y;
+    if (probe.lowNormalY > Rules::WalkableNormalY) return;
+    float probeHeight = stepHeight + Rules::StepProbeAbove;
+    probe.highHit = TraversalRay(foot + Vec3(0.0f, probeHeight, 0.0f), f, reach, hit);
+    if (probe.highHit) return;
+    probe.downHit = TraversalRay(foot + f * reach + Vec3(0.0f, probeHeight, 0.0f), Vec3(0.0f, -1.0f, 0.0f),
+                                 stepHeight + 0.1f, hit);
+    if (probe.downHit) {
+        probe.downNormalY = hit.normal.y;
+        probe.downPointY = hit.point.y;
+    }
+    float rise = Rules::StepRise(probe, foot.y, stepHeight);
+    fprintf(stderr, "DBGS foot %f %f %f low %d %f high %d down %d %f %f rise %f\n", foot.x, foot.y, foot.z, probe.lowHit, probe.lowNormalY, probe.highHit, probe.downHit, probe.downNormalY, probe.downPointY, rise);
+    if (rise <= 0.0f) return;
+
+    Vec3 raised = body + Vec3(0.0f, rise, 0.0f);
+    float h = height * 0.5f - radius;
+    Vec3 centre = raised + capsule->center();
+    int n = Physics::OverlapCapsuleNonAlloc(centre - Vec3(0.0f, h, 0.0f), centre + Vec3(0.0f, h, 0.0f),
+                                            std::max(0.01f, radius - 0.02f), traversalOverlaps, traversalMask,
+                                            QTI::Ignore);
+    for (int i = 0; i < n; ++i)
+        if (!IsOwnCollider(traversalOverlaps[static_cast<size_t>(i)])) { fprintf(stderr, "DBGS blocked by %s\n", traversalOverlaps[i]->gameObject()->name().c_str()); return; }
+
+    rb->SetPosition(raised);
+    Vec3 v = rb->velocity();
+    if (v.y < 0.0f) rb->SetVelocity(Vec3(v.x, 0.0f, v.z));
+}
+
+// ---- late frame ----
+
+void Player::LateUpdate() {
+    GameManager* gm = gameManager ? gameManager.Get() : GameManager::Instance;
+    if (!gm || !gm->GameStarted() || !PlayerInput || gm->cameraPolaroidFreeze || gm->IsExitPaused()) return;
+    engine::Transform* self = transform();
+    float dt = engine::Time::DeltaTime();
+
+    if (gm->GameEnded()) {
+        if (!Crashed()) return;
+        if (CameraPivot) CameraPivot->SetRotation(crashViewRotation);
+        if (engine::Transform* holder = camHolder.Get(); holder && dt > 0.0f) {
+            Vec3 target = crashCameraStartPosition + (self->position() - crashBodyStartPosition);
+            holder->SetPosition(VecMath::SmoothDamp(holder->position(), target, crashCameraVelocity,
+                                                    std::max(0.1f, crashCameraSmoothTime),
+                                                    std::max(1.0f, crashCameraMaxSpeed), dt));
+            holder->SetRotation(VecMath::RotateTowards(holder->rotation(), crashViewRotation, 45.0f * dt));
+        }
+        return;
+    }
+
+    const GameplayInput& frame = PlayerInput->_input;
+    if (CameraPivot) CameraPivot->SetRotation(VecMath::Euler(frame.LookRotation.x, frame.LookRotation.y, 0.0f));
+    if (CameraHandle && camHolder)
+        camHolder->SetPositionAndRotation(CameraHandle->position(), CameraHandle->rotation());
+    if (headScale) headScale->transform()->SetLocalScale(Vec3(0.0f));
+
+    if (engine::Animator* animator = anim.Get()) {
+        renderedVelocity = (self->position() - previousPosition) / std::max(dt, 0.0001f);
+        Vec3 local = self->InverseTransformDirection(renderedVelocity);
+        animator->SetFloat("MoveX", local.x * 0.5f, 0.15f, dt);
+        animator->SetFloat("MoveY", local.z * 0.5f, 0.15f, dt);
+        animator->SetBool("Sit", isSitting);
+        if (animator->LayerCount() > 1)
+            animator->SetLayerWeight(1, hasHammer || hasExtinguisher || IsHoldingItem() ? 1.0f : 0.0f);
+    }
+    previousPosition = self->position();
+}
+
+// ---- camera ----
+
+void Player::BindCamera(engine::Camera* camera, engine::Transform* holder) {
+    cam = camera;
+    camHolder = holder;
+    if (PlayerInput) PlayerInput->SetLookAt(Vec3(0.0f, transform()->eulerAngles().y, 0.0f));
+}
+
+// ---- sitting ----
+
+void Player::Sit(Vec3 position, MachineGun* gun) {
+    attachedGun = gun;
+    if (gun) {
+        gun->ReleaseBot();
+        gun->currentPlayerAttached = this;
+        DropTools();
+    }
+    sitPos = position;
+    isSitting = true;
+    seatedAt = engine::Time::GameTime();
+    if (engine::Rigidbody* rb = RB.Get()) {
+        rb->SetVelocity(Vec3(0.0f));
+        rb->SetAngularVelocity(Vec3(0.0f));
+        rb->SetIsKinematic(true);
+    }
+    transform()->SetPosition(position);
+}
+
+void Player::StandUp() {
+    if (MachineGun* gun = attachedGun.Get())
+        if (gun->currentPlayerAttached.Get() == this) gun->currentPlayerAttached = nullptr;
+    attachedGun = nullptr;
+    isSitting = false;
+    if (RB) RB->SetIsKinematic(false);
+}
+
+// ---- knock-downs ----
+
+void Player::BeginImpactRagdoll(float duration) {
+    shooting = false;
+    CurrentInteraction = nullptr;
+    CancelWeaponActions();
+    StopSpray();
+    if (GameManager* gm = GameManager::Instance)
+        if (engine::Label* prompt = gm->interactionText.Get()) prompt->gameObject()->SetActive(false);
+    impactUntil = std::max(impactUntil, engine::Time::GameTime() + duration);
+    if (isRagdolled) return;
+    isRagdolled = true;
+    if (anim) anim->SetEnabled(false);
+    for (auto& bone : impactBones) {
+        if (engine::Rigidbody* b = bone.Get()) {
+            b->SetDetectCollisions(true);
+            b->SetIsKinematic(false);
+        }
+    }
+}
+
+void Player::ApplyImpact(Vec3 impulse) {
+    GameManager* gm = GameManager::Instance;
+    if (!RB || isSitting || !gm || !gm->GameStarted() || gm->GameEnded()) return;
+    if (FlightEconomy* ledger = FlightEconomy::Instance; ledger && ledger->SearchProtectedFromImpact()) return;
+    BeginImpactRagdoll(Rules::ImpactDuration(HasPassive(2)));
+    RB->AddForce(impulse, engine::ForceMode::Impulse);
+}
+
+void Player::ExplosionForceToAll(Vec3) {
+    // Bags are knocked off their racks here once the baggage component is on board.
+}
+
+void Player::ReceivePush(Vec3 origin, bool pull) {
+    GameManager* gm = GameManager::Instance;
+    if (!RB || !gm || !gm->GameStarted() || gm->GameEnded()) return;
+    StandUp();
+    pushedFrom = origin;
+    isPulled = pull;
+    bool grounded = gm->localPlayer.Get() == this && HasPassive(2);
+    float duration = Rules::PushDuration(grounded);
+    pushedUntil = engine::Time::GameTime() + duration;
+    bool wasRagdolled = isRagdolled;
+    BeginImpactRagdoll(duration);
+    RB->SetConstraints(engine::RigidbodyConstraints::None);
+    if (!wasRagdolled) RB->AddTorque(RandomTorque(), engine::ForceMode::Impulse);
+}
+
+void Player::RestoreImpactAnimation() {
+    pushedUntil = 0.0f;
+    for (auto& bone : impactBones) {
+        engine::Rigidbody* b = bone.Get();
+        if (!b) continue;
+        if (!b->isKinematic()) {
+            b->SetVelocity(Vec3(0.0f));
+            b->SetAngularVelocity(Vec3(0.0f));
+        }
+        b->SetIsKinematic(true);
+        b->SetDetectCollisions(false);
+    }
+    isRagdolled = false;
+    if (engine::Rigidbody* rb = RB.Get(); rb && !rb->isKinematic()) {
+        rb->SetConstraints(normalConstraints);
+        rb->SetAngularVelocity(Vec3(0.0f));
+        float yaw = PlayerInput ? PlayerInput->_input.LookRotation.y : transform()->eulerAngles().y;
+        rb->SetRotation(VecMath::Euler(0.0f, yaw, 0.0f));
+    }
+    if (engine::Animator* animator = anim.Get()) {
+        animator->SetEnabled(true);
+        animator->Play("GetUp", 0, 0.0f);
+    }
+    previousPosition = transform()->position();
+}
+
+// ---- crash ----
+
+void Player::BeginCrash() {
+    engine::Rigidbody* rb = RB.Get();
+    if (crashing || !rb) return;
+    crashing = true;
+
+    engine::Quat source = CameraPivot ? CameraPivot->rotation() : transform()->rotation();
+    crashViewRotation = VecMath::Euler(Rules::CrashViewAngles(VecMath::EulerAngles(source)));
+    if (CameraHandle)
+        crashCameraStartPosition = CameraHandle->position();
+    else if (camHolder)
+        crashCameraStartPosition = camHolder->position();
+    else
+        crashCameraStartPosition = transform()->position();
+    crashBodyStartPosition = rb->position();
+    crashCameraVelocity = Vec3(0.0f);
+
+    CancelWeaponActions();
+    StandUp();
+    DropTools();
+    CurrentInteraction = nullptr;
+    if (PlayerInput) PlayerInput->ResetInput();
+    isRagdolled = true;
+    if (anim) anim->SetEnabled(false);
+    rb->SetIsKinematic(false);
+    rb->SetUseGravity(true);
+    rb->SetConstraints(engine::RigidbodyConstraints::None);
+    rb->SetDrag(airDrag);
+    for (auto& bone : impactBones) {
+        engine::Rigidbody* b = bone.Get();
+        if (!b) continue;
+        if (capsuleCollider)
+            if (engine::Collider* boneCollider = b->GetComponent<engine::Collider>())
+                Physics::IgnoreCollision(capsuleCollider.Get(), boneCollider, true);
+        b->SetIsKinematic(false);
+        b->SetDetectCollisions(true);
+    }
+    rb->AddTorque(RandomTorque(), engine::ForceMode::Impulse);
+}
+
+void Player::FollowImpactSpine() {
+    engine::Rigidbody* spine = impactSpine.Get();
+    if (!spine || spine->isKinematic()) return;
+    Vec3 follow;
+    if (Rules::SpineFollowVelocity(transform()->position(), spine->position(), 0.0f, follow)) spine->SetVelocity(follow);
+}
+
+// ---- respawn and revive ----
+
+void Player::Respawn() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || !gm->respawnPoint || gm->GameEnded()) return;
+    engine::Transform* point = gm->respawnPoint->transform();
+    CancelWeaponActions();
+    if (isRagdolled) RestoreImpactAnimation();
+    StandUp();
+    Vec3 pos = point->position();
+    engine::Quat rot = point->rotation();
+    transform()->SetPositionAndRotation(pos, rot);
+    if (engine::Rigidbody* rb = RB.Get()) {
+        rb->SetVelocity(Vec3(0.0f));
+        rb->SetAngularVelocity(Vec3(0.0f));
+        rb->SetPosition(pos);
+        rb->SetRotation(rot);
+    }
+    if (PlayerInput) {
+        PlayerInput->SetLookAt(point->eulerAngles());
+        PlayerInput->ResetInput();
+    }
+    previousPosition = pos;
+    CurrentInteraction = nullptr;
+    shooting = false;
+    StopSpray();
+    Physics::SyncTransforms();
+}
+
+void Player::Revive() {
+    crashing = false;
+    impactUntil = 0.0f;
+    crashCameraVelocity = Vec3(0.0f);
+    if (capsuleCollider) capsuleCollider->SetEnabled(true);
+    if (engine::Rigidbody* rb = RB.Get()) {
+        rb->SetIsKinematic(false);
+        rb->SetUseGravity(true);
+        rb->SetDetectCollisions(true);
+        rb->SetConstraints(normalConstraints);
+        rb->SetDrag(groundDrag);
+    }
+    Respawn();
+    if (engine::Animator* animator = anim.Get()) {
+        animator->SetEnabled(true);
+        animator->Rebind();
+        animator->Tick(0.0f);
+    }
+    if (headScale) headScale->transform()->SetLocalScale(Vec3(0.0f));
+    if (CameraPivot) CameraPivot->SetRotation(VecMath::Euler(0.0f, transform()->eulerAngles().y, 0.0f));
+    previousPosition = transform()->position();
+}
+
+void Player::PrepareEndPhoto() {
+    GameManager::FreezePhotoBody(gameObject());
+    if (headScale) headScale->transform()->SetLocalScale(visibleHeadScale);
+    if (capsuleCollider) capsuleCollider->SetEnabled(false);
+}
+
+// ---- tools ----
+
+void Player::EquipTool(bool equipHammer) {
+    if (FlightEconomy* ledger = FlightEconomy::Instance; ledger && ledger->HeldItem) return;
+    hasHammer = equipHammer;
+    hasExtinguisher = !equipHammer;
+    if (hammer) hammer->SetActive(hasHammer);
+    if (extinguisher) extinguisher->SetActive(hasExtinguisher);
+    StopSpray();
+}
+
+void Player::DropTools() {
+    hasHammer = false;
+    hasExtinguisher = false;
+    shooting = false;
+    if (hammer) hammer->SetActive(false);
+    if (extinguisher) extinguisher->SetActive(false);
+    StopSpray();
+}
+
+void Player::RefreshItemPose() {
+    engine::Animator* animator = anim.Get();
+    if (!animator || animator->LayerCount() < 2) return;
+    bool holding = IsHoldingItem();
+    animator->SetLayerWeight(1, hasHammer || hasExtinguisher || holding ? 1.0f : 0.0f);
+    if (holding) animator->Play("IdleArm", 1, 0.0f);
+}
+
+void Player::CancelWeaponActions() {
+    for (const char* action : {"Grapple", "Rocket", "Push", "Burger", "RetractHook"}) CancelInvoke(action);
+    isGrappling = false;
+    hookTravel = 0.0f;
+    if (grappleLine) grappleLine->SetEnabled(false);
+    if (hookObject) hookObject->SetActive(false);
+}
+
+// ---- interaction ----
+
+void Player::UpdateInteraction() {
+    GameManager* gm = gameManager.Get();
+    game::PlayerInput* input = PlayerInput.Get();
+    if (!gm || !input) return;
+    const GameplayInput& frame = input->_input;
+
+    if (frame.GClick) DropTools();
+
+    shooting = frame.LeftClickHold && (hasExtinguisher || IsGunner());
+
+    if (engine::ParticleSystem* spray = extinguisherParticle.Get()) {
+        if (hasExtinguisher && shooting) {
+            if (!spray->IsEmitting()) spray->Play();
+        } else if (spray->IsPlaying()) {
+            StopAndClear(spray);
+        }
+    }
+
+    float reach = hasExtinguisher ? 5.0f : (hasHammer ? 4.0f : 3.0f);
+    if (HasPassive(3)) reach += 1.5f;
+
+    InteractionPoint* target = nullptr;
+    if (!IsGunner()) {
+        engine::Transform* aim = cam ? cam->transform() : CameraHandle.Get();
+        if (aim) target = FindInteraction(engine::Ray(aim->position(), aim->forward()), reach);
+    }
+    CurrentInteraction = target;
+
+    if (engine::Label* prompt = gm->interactionText.Get()) {
+        prompt->text = target ? target->GetPrompt(this) : std::string();
+        prompt->gameObject()->SetActive(!prompt->text.empty());
+    }
+    if (engine::Image* sprite = gm->interactSprite.Get()) {
+        bool ready = (target && target->CanInteract(this)) || IsGunner() || hasExtinguisher;
+        sprite->color.a = ready ? 1.0f : 0.25f;
+    }
+
+    bool trigger = frame.LeftClick || (target && target->Type == InteractableType::Fires && shooting);
+    if (!trigger || !target || interactionCooldown > 0.0f || !target->CanInteract(this)) return;
+
+    InteractableType type = target->Type;
+    target->Interact();
+    if (engine::Animator* animator = anim.Get()) {
+        if (hasHammer && (type == InteractableType::Ice || type == InteractableType::HullHammerRepair))
+            animator->Play("HammerArm", 1, 0.0f);
+        else if (!hasHammer && !hasExtinguisher)
+            animator->Play("Interact", 0, 0.0f);
+    }
+    interactionCooldown = type == InteractableType::Fires ? 0.5f : 0.25f;
+}
+
+InteractionPoint* Player::FindInteraction(const engine::Ray& ray, float distance) {
+    InteractionPoint* found = nullptr;
+    float best = distance;
+    int n = Physics::OverlapSphereNonAlloc(ray.origin, 0.001f, traversalOverlaps, Physics::AllLayers, QTI::Collide);
+    for (int i = 0; i < n; ++i) {
+        engine::Collider* c = traversalOverlaps[static_cast<size_t>(i)];
+        InteractionPoint* point = c ? c->GetComponentInParent<InteractionPoint>() : nullptr;
+        if (!point || point->Type != InteractableType::Fires || point->CannotInteract()) continue;
+        Vec3 offset = c->bounds().center - ray.origin;
+        float along = glm::dot(offset, ray.direction);
+        if (!(along > 0.0f && along < best)) continue;
+        float len = glm::length(offset);
+        if (len > 0.0f && along / len > 0.707f) {
+            found = point;
+            best = along;
+        }
+    }
+
+    int hits = Physics::RaycastNonAlloc(ray, traversalHits, distance, Physics::AllLayers, QTI::Collide);
+    for (int i = 0; i < hits; ++i) {
+        const engine::RaycastHit& hit = traversalHits[static_cast<size_t>(i)];
+        if (!hit.collider) continue;
+        if (hit.collider->GetComponentInParent<Player>() == this) continue;
+        if (found && best < hit.distance) return found;
+        InteractionPoint* point = hit.collider->GetComponentInParent<InteractionPoint>();
+        return point && point->CanTarget(this) ? point : nullptr;
+    }
+    return found;
+}
+
+} // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class AudioClip;
+}
+
+namespace platform {
+
+// The sound card through OpenAL Soft: every frame it mirrors the engine's AudioSources (play,
+// stop, pause, volume through the mixer, pitch, loop, 3D position) and places the listener at
+// the AudioListener or the main camera.
+class AudioDevice {
+public:
+    // Null, after one line on stdout, when there is no sound device.
+    static std::unique_ptr<AudioDevice> Open();
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    void Update();
+    int ActiveVoices() const { return static_cast<int>(voices.size() + shots.size()); }
+
+private:
+    AudioDevice() = default;
+    struct Voice {
+        unsigned source = 0;
+        uint64_t serial = 0;
+        const engine::AudioClip* clip = nullptr;
+        uint64_t frame = 0;
+        bool held = false;
+    };
+    struct Shot {
+        unsigned source = 0;
+        uint64_t serial = 0;
+    };
+    struct Buffer {
+        std::weak_ptr<engine::AudioClip> clip;
+        unsigned buffer = 0;
+    };
+    unsigned BufferFor(const std::shared_ptr<engine::AudioClip>& clip);
+
+    void* device = nullptr;
+    void* context = nullptr;
+    uint64_t frame = 0;
+    std::unordered_map<int64_t, Voice> voices;
+    std::vector<Shot> shots;
+    std::unordered_map<const engine::AudioClip*, Buffer> buffers;
+};
+
+} // namespace platform

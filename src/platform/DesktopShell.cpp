@@ -1,0 +1,458 @@
+#include "platform/DesktopShell.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiEvents.h"
+#include "platform/AudioDevice.h"
+#include "platform/DeviceInput.h"
+#include "platform/FontAtlas.h"
+#include "platform/GlRenderer.h"
+#include "platform/TouchControls.h"
+#include "platform/UiPainter.h"
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <algorithm>
+#include <backends/imgui_impl_opengl3.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <imgui.h>
+#include <iostream>
+#include <stb_image_write.h>
+#include <vector>
+
+namespace platform {
+
+using engine::Input;
+using engine::Vec2;
+
+namespace {
+SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
+
+void removeLastCharacter(std::string& s) {
+    if (s.empty()) return;
+    size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    s.erase(i);
+}
+} // namespace
+
+app::PresenterFactory DesktopShell::Factory() {
+    return [](const app::WindowOptions& options) { return Open(options); };
+}
+
+std::unique_ptr<app::Presenter> DesktopShell::Open(const app::WindowOptions& options) {
+    std::unique_ptr<DesktopShell> shell(new DesktopShell());
+    std::string error;
+    if (!shell->Init(options, error)) {
+        std::cerr << "skycrew: no window (" << error << ")\n";
+        return nullptr;
+    }
+    return shell;
+}
+
+bool DesktopShell::Init(const app::WindowOptions& options, std::string& error) {
+    scripted = options.scripted;
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video: ") + SDL_GetError();
+        return false;
+    }
+    // Game controllers are optional; a failure here only loses them.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    std::printf("Video driver: %s\n", SDL_GetCurrentVideoDriver());
+    std::fflush(stdout);
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Skycrew", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(320, options.width),
+                              std::max(180, options.height), flags);
+    if (!window) {
+        error = std::string("window: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    glContext = SDL_GL_CreateContext(win(window));
+    if (!glContext) {
+        error = std::string("OpenGL 3.3 context: ") + SDL_GetError();
+        SDL_DestroyWindow(win(window));
+        window = nullptr;
+        SDL_Quit();
+        return false;
+    }
+    SDL_GL_MakeCurrent(win(window), glContext);
+    SetVsync(options.vsync && !options.scripted);
+
+    renderer = std::make_unique<GlRenderer>();
+    if (!renderer->Init(error)) {
+        error = "renderer: " + error;
+        return false;
+    }
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the ImGui OpenGL backend did not start";
+        return false;
+    }
+    imguiReady = true;
+    fonts = std::make_unique<FontAtlas>();
+    fonts->AddLanguageTable();
+    painter = std::make_unique<UiPainter>(*fonts);
+    touch = std::make_unique<TouchControls>();
+    devices = std::make_unique<DeviceInput>();
+    if (const char* env = std::getenv("SKYCREW_MSAA")) samples = std::clamp(std::atoi(env), 0, 8);
+
+    // The resolutions the display reports, each size once, in the display's order.
+    std::vector<engine::Screen::Resolution> modes;
+    int display = SDL_GetWindowDisplayIndex(win(window));
+    for (int i = 0, n = SDL_GetNumDisplayModes(std::max(0, display)); i < n; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(std::max(0, display), i, &m) != 0) continue;
+        engine::Screen::Resolution r{m.w, m.h, m.refresh_rate};
+        if (std::none_of(modes.begin(), modes.end(), [&](const auto& o) { return o.width == r.width && o.height == r.height; }))
+            modes.push_back(r);
+    }
+    if (modes.empty()) modes = {{1280, 720, 60}, {1600, 900, 60}, {1920, 1080, 60}};
+    engine::Screen::SetResolutions(modes);
+    Vec2 size = ScreenSize();
+    engine::Screen::SetCurrent(static_cast<int>(size.x), static_cast<int>(size.y), Fullscreen());
+    engine::Canvas::SetScreenSize(size);
+
+    engine::Camera::SetRenderHook([this](engine::Camera& cam) { return renderer && renderer->RenderToTexture(cam); });
+    audio = AudioDevice::Open();
+    return true;
+}
+
+DesktopShell::~DesktopShell() {
+    engine::Camera::SetRenderHook(nullptr);
+    audio.reset();
+    devices.reset();
+    if (window && glContext) SDL_GL_MakeCurrent(win(window), glContext);
+    if (imguiReady) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (renderer) renderer->Shutdown();
+    if (msFbo) glDeleteFramebuffers(1, &msFbo);
+    if (msColor) glDeleteRenderbuffers(1, &msColor);
+    if (msDepth) glDeleteRenderbuffers(1, &msDepth);
+    if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+    if (resolveColor) glDeleteRenderbuffers(1, &resolveColor);
+    if (glContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext));
+    if (window) SDL_DestroyWindow(win(window));
+    if (window || glContext) SDL_Quit();
+}
+
+Vec2 DesktopShell::ScreenSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(win(window), &w, &h);
+    return {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+}
+
+Vec2 DesktopShell::ToPixels(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(win(window), &ww, &wh);
+    Vec2 px = ScreenSize();
+    return {x * px.x / static_cast<float>(std::max(1, ww)), y * px.y / static_cast<float>(std::max(1, wh))};
+}
+
+void DesktopShell::SetFullscreen(bool on) {
+    SDL_SetWindowFullscreen(win(window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool DesktopShell::Fullscreen() const {
+    return (SDL_GetWindowFlags(win(window)) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void DesktopShell::SetVsync(bool on) {
+    // Adaptive sync first, then plain; a driver without either just runs free.
+    if (on && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!on) SDL_GL_SetSwapInterval(0);
+}
+
+void DesktopShell::ApplyScreenRequest() {
+    auto request = engine::Screen::TakeRequest();
+    if (!request) return;
+    if (request->fullScreen != Fullscreen()) SetFullscreen(request->fullScreen);
+    if (!request->fullScreen) SDL_SetWindowSize(win(window), request->width, request->height);
+}
+
+void DesktopShell::UpdateCursor() {
+    const bool focused = (SDL_GetWindowFlags(win(window)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const bool lock = Input::CursorLocked() && focused && !scripted;
+    if (lock != cursorLocked) {
+        SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+        cursorLocked = lock;
+    }
+    SDL_ShowCursor(!lock && Input::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void DesktopShell::RouteEvent(const void* raw, engine::Scene* scene) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    engine::InputField* field = editing.Get();
+    if (field && !field->focused) {
+        editing = nullptr;
+        field = nullptr;
+        SDL_StopTextInput();
+    }
+    auto endEditing = [&]() {
+        if (engine::InputField* f = editing.Get(); f && f->focused) f->EndEdit();
+        editing = nullptr;
+        SDL_StopTextInput();
+    };
+    auto pointerUpOnUi = [&](Vec2 p) {
+        engine::Selectable* target = engine::UiEvents::HitTest(*scene, p);
+        engine::InputField* before = editing.Get();
+        engine::UiEvents::PointerUp(*scene, p);
+        auto* now = dynamic_cast<engine::InputField*>(target);
+        if (before && before != now && before->focused) before->EndEdit();
+        if (now && now->focused) {
+            editing = now;
+            SDL_StartTextInput();
+        } else if (before && before != now) {
+            editing = nullptr;
+            SDL_StopTextInput();
+        }
+    };
+
+    switch (e.type) {
+    case SDL_KEYDOWN:
+        if (field) {
+            std::string text = field->text();
+            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                removeLastCharacter(text);
+                field->SetText(text);
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_ESCAPE) {
+                endEditing();
+            }
+            return; // typing does not drive the game
+        }
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!Fullscreen());
+        break;
+    case SDL_TEXTINPUT:
+        if (field) field->SetText(field->text() + e.text.text);
+        return;
+    case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        Vec2 p = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (!cursorLocked) Input::SetMousePosition(p);
+        if (mouseOnUi && scene) engine::UiEvents::PointerMove(*scene, p);
+        if (mouseOnTouch) touch->PointerMove(-1, p);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) return;
+        Vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        bool toGame = true;
+        if (!cursorLocked && e.button.button == SDL_BUTTON_LEFT) {
+            if (scene && engine::UiEvents::IsPointerOverUi(*scene, p)) {
+                mouseOnUi = true;
+                engine::UiEvents::PointerDown(*scene, p);
+                toGame = false;
+            } else {
+                if (editing) endEditing();
+                if (Input::MobileMode() && touch->PointerDown(-1, p)) {
+                    mouseOnTouch = true;
+                    toGame = false;
+                }
+            }
+        }
+        if (!scripted) devices->HandleEvent(e, toGame);
+        return;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) return;
+        Vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            if (mouseOnUi && scene) pointerUpOnUi(p);
+            if (mouseOnTouch) touch->PointerUp(-1);
+            mouseOnUi = mouseOnTouch = false;
+        }
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        Vec2 size = ScreenSize();
+        Vec2 p(e.tfinger.x * size.x, e.tfinger.y * size.y);
+        long long id = static_cast<long long>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+            // The canvas takes a finger when no other pointer is on it; else the controls may.
+            if (scene && !mouseOnUi && engine::UiEvents::IsPointerOverUi(*scene, p)) {
+                mouseOnUi = true;
+                engine::UiEvents::PointerDown(*scene, p);
+            } else {
+                touch->PointerDown(id, p);
+            }
+        } else if (e.type == SDL_FINGERMOTION) {
+            touch->PointerMove(id, p);
+            if (mouseOnUi && scene) engine::UiEvents::PointerMove(*scene, p);
+        } else {
+            touch->PointerUp(id);
+            if (mouseOnUi && scene) {
+                pointerUpOnUi(p);
+                mouseOnUi = false;
+            }
+        }
+        return;
+    }
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            touch->ReleaseAll();
+            mouseOnTouch = false;
+        }
+        break;
+    default: break;
+    }
+    if (!scripted) devices->HandleEvent(e, true);
+}
+
+bool DesktopShell::PumpEvents() {
+    engine::Scene* scene = engine::Engine::ActiveScene();
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        RouteEvent(&e, scene);
+    }
+    ApplyScreenRequest();
+    Vec2 size = ScreenSize();
+    engine::Screen::SetCurrent(static_cast<int>(size.x), static_cast<int>(size.y), Fullscreen());
+    engine::Canvas::SetScreenSize(size);
+    touch->Layout(size);
+    if (!scripted) {
+        touch->Feed();
+        devices->Feed(engine::Time::UnscaledDeltaTime(), touch->KeyF(), touch->KeyG(), touch->KeySpace());
+    }
+    UpdateCursor();
+    if (audio) audio->Update();
+    return open;
+}
+
+void DesktopShell::EnsureFrameTarget(int w, int h) {
+    if (frameW == w && frameH == h && resolveFbo) return;
+    if (!resolveFbo) {
+        glGenFramebuffers(1, &resolveFbo);
+        glGenRenderbuffers(1, &resolveColor);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    if (!msFbo) {
+        glGenFramebuffers(1, &msFbo);
+        glGenRenderbuffers(1, &msColor);
+        glGenRenderbuffers(1, &msDepth);
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
+        samples = 0; // no multisampling here: draw single-sampled
+    }
+    frameW = w;
+    frameH = h;
+}
+
+void DesktopShell::Render(engine::Scene& scene) {
+    auto start = std::chrono::steady_clock::now();
+    SDL_GL_MakeCurrent(win(window), glContext);
+    // Characters of a new scene, and any a text brought in since, are in the atlas before
+    // the frame starts.
+    if (&scene != fontScene || ++framesSinceScan >= 120) {
+        fonts->AddScene(scene);
+        fontScene = &scene;
+        framesSinceScan = 0;
+    }
+    if (fonts->Dirty()) {
+        std::string error;
+        if (fonts->Build(error)) ImGui_ImplOpenGL3_DestroyFontsTexture();
+        else {
+            static bool told = false;
+            if (!told) engine::Log::Warning("Fonts: " + error);
+            told = true;
+        }
+    }
+
+    Vec2 size = ScreenSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    EnsureFrameTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    renderer->RenderScreen(w, h);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(size.x, size.y);
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = std::max(1e-4f, engine::Time::UnscaledDeltaTime());
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    painter->PaintWorldLabels(list, size);
+    painter->PaintIndicators(list);
+    touch->Paint(list, *painter);
+    const engine::Selectable* hovered = cursorLocked ? nullptr : engine::UiEvents::HitTest(scene, Input::MousePosition());
+    painter->PaintCanvases(list, scene, hovered, mouseOnUi ? hovered : nullptr);
+    ImGui::Render();
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(win(window));
+    haveFrame = true;
+    frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool DesktopShell::Screenshot(const std::string& path) {
+    if (!haveFrame || !resolveFbo) {
+        engine::Log::Error("Screenshot: no frame has been drawn yet");
+        return false;
+    }
+    SDL_GL_MakeCurrent(win(window), glContext);
+    const int w = frameW, h = frameH;
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom up; PNG rows top down.
+    const int stride = w * 3;
+    stbi_flip_vertically_on_write(1);
+    int ok = stbi_write_png(path.c_str(), w, h, 3, pixels.data(), stride);
+    stbi_flip_vertically_on_write(0);
+    if (!ok) {
+        engine::Log::Error("Screenshot: could not write " + path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+#include "app/Presenter.h"
+#include "engine/Object.h"
+#include <memory>
+#include <string>
+
+namespace engine {
+class InputField;
+}
+
+namespace platform {
+
+class GlRenderer;
+class FontAtlas;
+class UiPainter;
+class TouchControls;
+class DeviceInput;
+class AudioDevice;
+
+// The game in a desktop window: SDL2 window and devices, the OpenGL renderer, the UI canvas
+// painted with Dear ImGui in the CJK font, the on-screen controls and the OpenAL device.
+class DesktopShell : public app::Presenter {
+public:
+    // Opens the window; null after one line on stderr saying why when no display can be had.
+    static std::unique_ptr<app::Presenter> Open(const app::WindowOptions& options);
+    // The factory app::RunCommandLine takes.
+    static app::PresenterFactory Factory();
+    ~DesktopShell() override;
+
+    bool PumpEvents() override;
+    void Render(engine::Scene& scene) override;
+    bool Screenshot(const std::string& path) override;
+    engine::Vec2 ScreenSize() const override;
+
+    void SetFullscreen(bool on);
+    bool Fullscreen() const;
+    void SetVsync(bool on);
+    GlRenderer& Renderer() { return *renderer; }
+    FontAtlas& Fonts() { return *fonts; }
+    // Milliseconds of the last Render (scene, UI and swap).
+    double LastFrameMilliseconds() const { return frameMs; }
+
+private:
+    DesktopShell() = default;
+    bool Init(const app::WindowOptions& options, std::string& error);
+    void EnsureFrameTarget(int width, int height);
+    void RouteEvent(const void* sdlEvent, engine::Scene* scene);
+    void ApplyScreenRequest();
+    void UpdateCursor();
+    engine::Vec2 ToPixels(float windowX, float windowY) const;
+
+    void* window = nullptr;
+    void* glContext = nullptr;
+    bool scripted = false;
+    bool imguiReady = false;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<FontAtlas> fonts;
+    std::unique_ptr<UiPainter> painter;
+    std::unique_ptr<TouchControls> touch;
+    std::unique_ptr<DeviceInput> devices;
+    std::unique_ptr<AudioDevice> audio;
+    const engine::Scene* fontScene = nullptr;
+    int framesSinceScan = 0;
+
+    // The frame is drawn off-screen (multisampled), resolved, then shown; screenshots read the
+    // resolved copy.
+    unsigned msFbo = 0, msColor = 0, msDepth = 0;
+    unsigned resolveFbo = 0, resolveColor = 0;
+    int frameW = 0, frameH = 0;
+    int samples = 4;
+    bool haveFrame = false;
+
+    bool mouseOnUi = false;      // the mouse button went down on the UI canvas
+    bool mouseOnTouch = false;   // ... or on an on-screen control
+    bool cursorLocked = false;
+    engine::Ref<engine::InputField> editing;
+    double frameMs = 0.0;
+};
+
+} // namespace platform

@@ -1,0 +1,224 @@
+#include "platform/FontAtlas.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/render/WorldLabel.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include <chrono>
+#include <fstream>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <imgui.h>
+#include <imgui_freetype.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+namespace {
+// Punctuation and symbols any Chinese text may carry, beyond printable ASCII.
+const char* kAlwaysIncluded = "，。！？：；、“”‘’（）《》【】…—·￥％＋－×÷～·「」『』〈〉";
+
+bool readFile(const char* path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !out.empty();
+}
+
+// Decodes one UTF-8 character; malformed bytes read as U+FFFD and advance by one.
+unsigned decode(std::string_view s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    unsigned c = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+    for (int k = 1; k < len; ++k) {
+        auto cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((cb & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (cb & 0x3Fu);
+    }
+    i += static_cast<size_t>(len);
+    return c;
+}
+
+void addJsonStrings(const nlohmann::json& j, FontAtlas& atlas) {
+    if (j.is_string()) atlas.AddText(j.get_ref<const std::string&>());
+    else if (j.is_object())
+        for (const auto& [k, v] : j.items()) {
+            atlas.AddText(k);
+            addJsonStrings(v, atlas);
+        }
+    else if (j.is_array())
+        for (const auto& v : j) addJsonStrings(v, atlas);
+}
+
+// Turns a set of characters into ImGui's zero-terminated list of inclusive ranges.
+void toRanges(const std::vector<unsigned>& chars, std::vector<unsigned short>& out) {
+    out.clear();
+    for (size_t i = 0; i < chars.size();) {
+        size_t j = i;
+        while (j + 1 < chars.size() && chars[j + 1] == chars[j] + 1) ++j;
+        out.push_back(static_cast<unsigned short>(chars[i]));
+        out.push_back(static_cast<unsigned short>(chars[j]));
+        i = j + 1;
+    }
+    out.push_back(0);
+}
+} // namespace
+
+const char* FontAtlas::PrimaryFontPath() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
+const char* FontAtlas::FallbackFontPath() { return "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"; }
+
+FontAtlas::FontAtlas() {
+    for (unsigned c = 0x20; c < 0x7F; ++c) glyphs.set(c);
+    glyphs.set(0xFFFD);
+    AddText(kAlwaysIncluded);
+}
+
+FontAtlas::~FontAtlas() {
+    if (primaryFace) FT_Done_Face(static_cast<FT_Face>(primaryFace));
+    if (fallbackFace) FT_Done_Face(static_cast<FT_Face>(fallbackFace));
+    if (library) FT_Done_FreeType(static_cast<FT_Library>(library));
+}
+
+bool FontAtlas::AddText(std::string_view s) {
+    bool added = false;
+    for (size_t i = 0; i < s.size();) {
+        unsigned c = decode(s, i);
+        if (c < 0x20 || c > 0xFFFF || glyphs.test(c)) continue;
+        glyphs.set(c);
+        added = true;
+    }
+    if (added) dirty = true;
+    return added;
+}
+
+void FontAtlas::AddScene(const engine::Scene& scene) {
+    scene.ForEachObject(
+        [this](engine::GameObject* g) {
+            for (const auto& c : g->Components()) {
+                if (auto* label = dynamic_cast<engine::Label*>(c.get())) AddText(label->text);
+                else if (auto* drop = dynamic_cast<engine::Dropdown*>(c.get())) {
+                    for (const auto& o : drop->options) AddText(o);
+                } else if (auto* field = dynamic_cast<engine::InputField*>(c.get())) AddText(field->text());
+                else if (auto* world = dynamic_cast<engine::WorldLabel*>(c.get())) AddText(world->text);
+            }
+        },
+        true);
+}
+
+void FontAtlas::AddLanguageTable() {
+    auto text = engine::Resources::LoadText("My/lang");
+    if (!text) return;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        engine::Log::Warning("Language table is not valid JSON; its characters are not preloaded");
+        return;
+    }
+    addJsonStrings(j, *this);
+}
+
+bool FontAtlas::LoadFaces(std::string& error) {
+    if (primaryFace) return true;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib)) {
+        error = "FreeType could not start";
+        return false;
+    }
+    library = lib;
+    if (!readFile(PrimaryFontPath(), primaryData)) {
+        // Without the main face the fallback face carries everything.
+        if (!readFile(FallbackFontPath(), primaryData)) {
+            error = std::string("no CJK font: neither ") + PrimaryFontPath() + " nor " + FallbackFontPath();
+            return false;
+        }
+        fallbackTried = true;
+    }
+    FT_Face face = nullptr;
+    primaryFaceIndex = fallbackTried ? 2 : 0;
+    if (FT_New_Memory_Face(lib, primaryData.data(), static_cast<FT_Long>(primaryData.size()), primaryFaceIndex, &face)) {
+        error = "the CJK font face could not be opened";
+        return false;
+    }
+    primaryFace = face;
+    return true;
+}
+
+bool FontAtlas::Build(std::string& error) {
+    auto start = std::chrono::steady_clock::now();
+    if (!LoadFaces(error)) return false;
+    // Characters the main face lacks go to the fallback face (Simplified Chinese is its face 2).
+    std::vector<unsigned> own, lacking;
+    own.reserve(glyphs.count());
+    for (unsigned c = 0; c < 65536; ++c) {
+        if (!glyphs.test(c)) continue;
+        if (FT_Get_Char_Index(static_cast<FT_Face>(primaryFace), c) != 0) own.push_back(c);
+        else lacking.push_back(c);
+    }
+    missing = 0;
+    std::vector<unsigned> borrowed;
+    if (!lacking.empty() && !fallbackTried) {
+        fallbackTried = true;
+        FT_Face face = nullptr;
+        if (readFile(FallbackFontPath(), fallbackData) &&
+            !FT_New_Memory_Face(static_cast<FT_Library>(library), fallbackData.data(),
+                                static_cast<FT_Long>(fallbackData.size()), 2, &face))
+            fallbackFace = face;
+    }
+    for (unsigned c : lacking) {
+        if (fallbackFace && FT_Get_Char_Index(static_cast<FT_Face>(fallbackFace), c) != 0) borrowed.push_back(c);
+        else ++missing;
+    }
+    toRanges(own, primaryRanges);
+    toRanges(borrowed, fallbackRanges);
+
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->Clear();
+    atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    atlas->TexDesiredWidth = 2048;
+    auto addFace = [&](float size, ImFont*& out) {
+        ImFontConfig cfg;
+        cfg.FontDataOwnedByAtlas = false;
+        cfg.FontNo = primaryFaceIndex;
+        cfg.OversampleH = cfg.OversampleV = 1;
+        cfg.PixelSnapH = true;
+        out = atlas->AddFontFromMemoryTTF(primaryData.data(), static_cast<int>(primaryData.size()), size, &cfg,
+                                          primaryRanges.data());
+        if (fallbackFace && fallbackRanges.size() > 1) {
+            ImFontConfig merge;
+            merge.FontDataOwnedByAtlas = false;
+            merge.FontNo = 2;
+            merge.MergeMode = true;
+            merge.OversampleH = merge.OversampleV = 1;
+            atlas->AddFontFromMemoryTTF(fallbackData.data(), static_cast<int>(fallbackData.size()), size, &merge,
+                                        fallbackRanges.data());
+        }
+    };
+    addFace(SmallSize, small);
+    addFace(LargeSize, large);
+    if (!atlas->Build()) {
+        error = "the font atlas could not be built";
+        small = large = nullptr;
+        return false;
+    }
+    dirty = false;
+    buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return true;
+}
+
+ImFont* FontAtlas::Pick(float pixelSize) const {
+    if (!small) return nullptr;
+    return pixelSize <= SmallSize * 1.15f ? small : large;
+}
+
+} // namespace platform

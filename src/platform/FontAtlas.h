@@ -1,0 +1,68 @@
+#pragma once
+#include <bitset>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ImFont;
+
+namespace engine {
+class Scene;
+}
+
+namespace platform {
+
+// The CJK text faces for the UI and world labels, built as Dear ImGui fonts with exactly the
+// characters the game shows: the scene's texts, the language table and whatever gets painted
+// later (new characters rebuild the atlas before the next frame).
+class FontAtlas {
+public:
+    // Pixel sizes the atlas is rasterised at; text picks the nearest size at or above its own.
+    static constexpr float SmallSize = 22.0f;
+    static constexpr float LargeSize = 48.0f;
+
+    FontAtlas();
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    // Records the characters of a UTF-8 text; true when some were new.
+    bool AddText(std::string_view utf8);
+    // Every label, drop-down option, input field and world label of the scene, inactive included.
+    void AddScene(const engine::Scene& scene);
+    // Every string value of the language table "My/lang", when present.
+    void AddLanguageTable();
+    bool Dirty() const { return dirty; }
+    size_t CharacterCount() const { return glyphs.count(); }
+
+    // Rebuilds the fonts of the current ImGui context (call outside an ImGui frame). False with a
+    // reason when no CJK face could be read.
+    bool Build(std::string& error);
+    ImFont* Pick(float pixelSize) const;
+    // Milliseconds the last Build took.
+    double LastBuildMilliseconds() const { return buildMs; }
+    // Characters the faces have no glyph for (shown as a box).
+    size_t MissingCount() const { return missing; }
+
+    static const char* PrimaryFontPath();
+    static const char* FallbackFontPath();
+
+private:
+    bool LoadFaces(std::string& error);
+
+    std::bitset<65536> glyphs;
+    bool dirty = true;
+    std::vector<unsigned char> primaryData, fallbackData;
+    bool fallbackTried = false;
+    int primaryFaceIndex = 0;
+    void* library = nullptr;
+    void* primaryFace = nullptr;
+    void* fallbackFace = nullptr;
+    std::vector<unsigned short> primaryRanges, fallbackRanges;
+    ImFont* small = nullptr;
+    ImFont* large = nullptr;
+    double buildMs = 0.0;
+    size_t missing = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,707 @@
+#include "platform/GlRenderer.h"
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include <SDL_opengl.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace platform {
+
+using engine::Mat4;
+using engine::Quat;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in highp vec3 aPos;
+layout(location = 1) in highp vec3 aNormal;
+layout(location = 2) in highp vec2 aUv;
+uniform highp mat4 uModel;
+uniform highp mat3 uNormalMat;
+uniform highp mat4 uViewProj;
+uniform highp mat4 uLightViewProj;
+out highp vec3 vWorld;
+out highp vec3 vNormal;
+out highp vec4 vLight;
+void main() {
+    highp vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vLight = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uUnlit;
+uniform int uShadowMode;
+uniform int uReceive;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform vec3 uEye;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uSmoothness;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+out vec4 fragColor;
+
+float shadowAt(vec3 n) {
+    if (uShadowMode == 0 || uReceive == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float slope = clamp(1.0 - dot(n, uSunDir), 0.0, 1.0);
+    p.z -= 0.0008 + 0.002 * slope;
+    if (uShadowMode == 1) return texture(uShadowMap, p);
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, p.z));
+    return sum / 9.0;
+}
+
+void main() {
+    vec3 base = uColor.rgb;
+    vec3 lit;
+    if (uUnlit == 1) {
+        lit = base;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float ndl = max(dot(n, uSunDir), 0.0);
+        float sh = mix(1.0, shadowAt(n), uShadowStrength);
+        vec3 v = normalize(uEye - vWorld);
+        vec3 h = normalize(v + uSunDir);
+        float spec = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uSmoothness) * uSmoothness * 0.5;
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        vec3 light = ambient + uSunColor * ndl * sh;
+        vec3 extra = vec3(0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uPointCount) break;
+            vec3 d = uPointPos[i].xyz - vWorld;
+            float dist = length(d);
+            float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+            extra += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att;
+        }
+        lit = base * (light + extra) + uSunColor * spec * sh * step(0.0001, ndl);
+    }
+    lit += uEmissive;
+    if (uFog == 1) {
+        float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+        lit = mix(lit, uFogColor, f);
+    }
+    fragColor = vec4(lit, uColor.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in highp vec3 aPos;
+uniform highp mat4 uModel;
+uniform highp mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kSpriteVertex = R"(
+layout(location = 0) in highp vec3 aPos;
+layout(location = 1) in highp vec2 aUv;
+layout(location = 2) in highp vec4 aColor;
+uniform highp mat4 uViewProj;
+out highp vec2 vUv;
+out highp vec4 vColor;
+out highp vec3 vWorld;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorld = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uAtlas;
+uniform vec3 uEye;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uAtlas, vUv) * vColor;
+    if (uFog == 1) {
+        float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+        if (uAdditive == 1) c.rgb *= 1.0 - f;
+        else c.rgb = mix(c.rgb, uFogColor, f);
+    }
+    if (uAdditive == 1) c.rgb *= c.a;
+    fragColor = c;
+}
+)";
+
+constexpr int kAtlasSlot = 64;
+constexpr int kAtlasSlots = 6; // the particle looks, then a plain white slot for lines
+constexpr int kSolidSlot = 5;
+
+struct Quad {
+    Vec3 p[4];
+    Vec4 c0, c1; // colour of corners 0, 1 and of corners 2, 3
+    int look;
+    float depth;
+};
+std::vector<Quad> alphaQuads, additiveQuads;
+
+float hash2(int x, int y) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// One sprite look, as alpha over white, in a kAtlasSlot square.
+float lookAlpha(int look, float u, float v, int px, int py) {
+    float dx = u * 2.0f - 1.0f, dy = v * 2.0f - 1.0f;
+    float r = std::sqrt(dx * dx + dy * dy);
+    float soft = std::clamp(1.0f - r, 0.0f, 1.0f);
+    switch (look) {
+    case 0: return soft * soft;
+    case 1: { // fire: a bright core with a flickering rim
+        float n = 0.75f + 0.25f * hash2(px / 4, py / 4);
+        return std::pow(soft, 1.5f) * n;
+    }
+    case 2: { // smoke: a lumpy puff
+        float n = 0.6f + 0.4f * (hash2(px / 8, py / 8) * 0.6f + hash2(px / 3, py / 3) * 0.4f);
+        return std::clamp(soft * 1.3f, 0.0f, 1.0f) * n * soft;
+    }
+    case 3: return std::pow(soft, 3.0f); // spark: a tight point
+    case 4: return soft > 0.35f ? 1.0f : soft / 0.35f; // droplet: round with a crisp edge
+    default: return 1.0f;
+    }
+}
+
+void setMat4(int loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+
+bool layerVisible(const engine::Camera& cam, const engine::GameObject* g) {
+    int layer = g->layer();
+    return layer < 0 || layer > 31 || ((cam.cullingMask >> layer) & 1u);
+}
+
+} // namespace
+
+GlRenderer::~GlRenderer() { Shutdown(); }
+
+bool GlRenderer::Init(std::string& error) {
+    if (ready) return true;
+    if (!meshShader.Build(kMeshVertex, kMeshFragment, error)) return false;
+    if (!depthShader.Build(kDepthVertex, kDepthFragment, error)) return false;
+    if (!spriteShader.Build(kSpriteVertex, kSpriteFragment, error)) return false;
+    auto mid = [this](const char* n) { return meshShader.Uniform(n); };
+    mu = {mid("uModel"),         mid("uNormalMat"), mid("uViewProj"),  mid("uLightViewProj"), mid("uColor"),
+          mid("uEmissive"),      mid("uSunDir"),    mid("uSunColor"),  mid("uAmbient"),       mid("uUnlit"),
+          mid("uShadowMode"),    mid("uShadowStrength"), mid("uShadowMap"), mid("uShadowTexel"), mid("uEye"),
+          mid("uFog"),           mid("uFogColor"),  mid("uFogRange"),  mid("uSmoothness"),    mid("uPointCount"),
+          mid("uPointPos"),      mid("uPointColor"), mid("uReceive")};
+    du = {depthShader.Uniform("uModel"), depthShader.Uniform("uLightViewProj")};
+    auto sid = [this](const char* n) { return spriteShader.Uniform(n); };
+    su = {sid("uViewProj"), sid("uAtlas"), sid("uEye"), sid("uFog"), sid("uFogColor"), sid("uFogRange"), sid("uAdditive")};
+
+    UploadMeshes();
+    CreateSpriteAtlas();
+
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glDrawBuffers(0, nullptr);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+
+    glGenVertexArrays(1, &spriteVao);
+    glGenBuffers(1, &spriteVbo);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glBindVertexArray(0);
+    spriteVerts.reserve(6 * 4096);
+    alphaQuads.reserve(4096);
+    additiveQuads.reserve(4096);
+    order.reserve(4096);
+    ready = true;
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    if (!ready) return;
+    for (auto& m : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        m = {};
+    }
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTex);
+    glDeleteTextures(1, &atlasTex);
+    glDeleteVertexArrays(1, &spriteVao);
+    glDeleteBuffers(1, &spriteVbo);
+    if (targetFbo) {
+        glDeleteFramebuffers(1, &targetFbo);
+        glDeleteRenderbuffers(1, &targetColor);
+        glDeleteRenderbuffers(1, &targetDepth);
+    }
+    targetFbo = targetColor = targetDepth = 0;
+    meshShader.Release();
+    depthShader.Release();
+    spriteShader.Release();
+    ready = false;
+}
+
+void GlRenderer::UploadMeshes() {
+    for (int i = 0; i < 6; ++i) {
+        const auto& pm = engine::PrimitiveMesh::Get(static_cast<engine::MeshRenderer::Mesh>(i));
+        std::vector<float> interleaved;
+        interleaved.reserve(pm.positions.size() * 8);
+        for (size_t v = 0; v < pm.positions.size(); ++v) {
+            interleaved.insert(interleaved.end(), {pm.positions[v].x, pm.positions[v].y, pm.positions[v].z,
+                                                   pm.normals[v].x, pm.normals[v].y, pm.normals[v].z, pm.uvs[v].x,
+                                                   pm.uvs[v].y});
+        }
+        GpuMesh& m = meshes[static_cast<size_t>(i)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pm.indices.size() * sizeof(uint32_t)),
+                     pm.indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glBindVertexArray(0);
+        m.count = static_cast<int>(pm.indices.size());
+    }
+}
+
+void GlRenderer::CreateSpriteAtlas() {
+    const int w = kAtlasSlot * kAtlasSlots, h = kAtlasSlot;
+    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4), 255);
+    for (int slot = 0; slot < kAtlasSlots; ++slot)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < kAtlasSlot; ++x) {
+                float u = (static_cast<float>(x) + 0.5f) / kAtlasSlot, v = (static_cast<float>(y) + 0.5f) / kAtlasSlot;
+                float a = lookAlpha(slot, u, v, x, y);
+                px[static_cast<size_t>((y * w + slot * kAtlasSlot + x) * 4 + 3)] =
+                    static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f);
+            }
+    glGenTextures(1, &atlasTex);
+    glBindTexture(GL_TEXTURE_2D, atlasTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void GlRenderer::RenderScreen(int width, int height) {
+    stats = {};
+    // Screen cameras by depth; the one with the lowest depth draws first.
+    order.clear();
+    const auto& cams = engine::Camera::AllCameras();
+    for (size_t i = 0; i < cams.size(); ++i)
+        if (!cams[i]->targetTexture && cams[i]->IsActiveAndEnabled())
+            order.push_back({cams[i]->depth, static_cast<int>(i)});
+    std::stable_sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    glViewport(0, 0, width, height);
+    if (order.empty()) {
+        Vec4 sky = engine::RenderSettings::skyColor;
+        glClearColor(sky.r, sky.g, sky.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    // RenderCamera reuses `order` for its own sorting, so take the camera list first.
+    int camIndex[8];
+    int camCount = 0;
+    for (const DrawItem& d : order)
+        if (camCount < 8) camIndex[camCount++] = d.index;
+    for (int i = 0; i < camCount; ++i) RenderCamera(*cams[static_cast<size_t>(camIndex[i])], width, height);
+}
+
+void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward, Mat4& lightViewProj, bool& shadowsOn) {
+    shadowsOn = false;
+    const engine::Light* sun = engine::Light::Sun();
+    if (!sun || sun->shadows == engine::Light::Shadows::None || !engine::RenderSettings::ShadowsEnabled()) return;
+    Vec3 dir = engine::VecMath::Normalized(sun->transform()->forward());
+    if (glm::dot(dir, dir) < 0.5f) return;
+    // The shadowed region: a sphere ahead of the eye, snapped to texels so edges do not crawl.
+    const float radius = std::min(35.0f, std::max(5.0f, camera.farClipPlane * 0.5f));
+    Vec3 centre = eye + forward * (radius * 0.6f);
+    Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 view = glm::lookAt(Vec3(0.0f), dir, up);
+    Vec4 lc = view * Vec4(centre, 1.0f);
+    float texel = 2.0f * radius / ShadowSize;
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    Mat4 proj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - radius * 3.0f,
+                           -lc.z + radius * 3.0f);
+    lightViewProj = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, ShadowSize, ShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depthShader.id());
+    setMat4(du.lightViewProj, lightViewProj);
+    for (const engine::MeshRenderer* r : engine::MeshRenderer::AllRenderers()) {
+        if (!r->castShadows || r->material.color.a < 0.5f || !layerVisible(camera, r->gameObject())) continue;
+        const GpuMesh& m = meshes[static_cast<size_t>(r->mesh)];
+        setMat4(du.model, r->transform()->LocalToWorld());
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowsOn = true;
+}
+
+void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int height) {
+    if (!ready) return;
+    GLint boundFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFbo);
+    Vec3 eye;
+    Quat rot;
+    camera.RenderPose(eye, rot);
+    Vec3 forward = rot * Vec3(0, 0, 1);
+    float aspect = camera.aspect();
+    if (!camera.targetTexture && height > 0) aspect = static_cast<float>(width) / static_cast<float>(height);
+    Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
+
+    Mat4 lightViewProj(1.0f);
+    bool shadowsOn = false;
+    ShadowPass(camera, eye, forward, lightViewProj, shadowsOn);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFbo));
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+    case engine::Camera::ClearFlags::Skybox:
+    case engine::Camera::ClearFlags::SolidColor: {
+        Vec4 c = camera.clearFlags == engine::Camera::ClearFlags::Skybox ? engine::RenderSettings::skyColor
+                                                                         : camera.backgroundColor;
+        if (camera.clearFlags == engine::Camera::ClearFlags::Skybox && engine::RenderSettings::fog)
+            c = engine::RenderSettings::fogColor;
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case engine::Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case engine::Camera::ClearFlags::Nothing: break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // The view mirrors z (left-handed world), so outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    DrawMeshes(camera, viewProj, lightViewProj, eye, shadowsOn, false);
+    DrawMeshes(camera, viewProj, lightViewProj, eye, shadowsOn, true);
+    DrawSprites(camera, viewProj, eye, rot);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const engine::Camera& camera, const Mat4& viewProj, const Mat4& lightViewProj, Vec3 eye,
+                            bool shadowsOn, bool transparent) {
+    const auto& all = engine::MeshRenderer::AllRenderers();
+    order.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const engine::MeshRenderer* r = all[i];
+        if ((r->material.color.a < 0.999f) != transparent || !layerVisible(camera, r->gameObject())) continue;
+        if (r->material.color.a <= 0.0f && glm::dot(r->material.emissive, r->material.emissive) <= 0.0f) continue;
+        float depth = transparent ? glm::length(r->transform()->position() - eye) : 0.0f;
+        order.push_back({depth, static_cast<int>(i)});
+    }
+    if (order.empty()) return;
+    if (transparent) {
+        std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    glUseProgram(meshShader.id());
+    setMat4(mu.viewProj, viewProj);
+    setMat4(mu.lightViewProj, lightViewProj);
+    const engine::Light* sun = engine::Light::Sun();
+    Vec3 sunDir(0, 1, 0), sunColor(0.0f);
+    float strength = 0.0f;
+    int shadowMode = 0;
+    if (sun) {
+        sunDir = -engine::VecMath::Normalized(sun->transform()->forward());
+        sunColor = sun->color * sun->intensity;
+        strength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
+        if (shadowsOn)
+            shadowMode = (sun->shadows == engine::Light::Shadows::Soft && engine::RenderSettings::SoftShadowsEnabled()) ? 2 : 1;
+    }
+    glUniform3fv(mu.sunDir, 1, glm::value_ptr(sunDir));
+    glUniform3fv(mu.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(mu.ambient, 1, glm::value_ptr(engine::RenderSettings::ambientLight));
+    glUniform1i(mu.shadowMode, shadowMode);
+    glUniform1f(mu.shadowStrength, strength);
+    glUniform1f(mu.shadowTexel, 1.0f / ShadowSize);
+    glUniform3fv(mu.eye, 1, glm::value_ptr(eye));
+    glUniform1i(mu.fog, engine::RenderSettings::fog ? 1 : 0);
+    Vec3 fogColor = Vec3(engine::RenderSettings::fogColor);
+    glUniform3fv(mu.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform2f(mu.fogRange, engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance);
+    // Up to four point lights, nearest to the eye first.
+    Vec4 pointPos[4];
+    Vec3 pointColor[4];
+    int pointCount = 0;
+    for (const engine::Light* l : engine::Light::AllLights()) {
+        if (l->type != engine::Light::Type::Point || pointCount >= 4) continue;
+        pointPos[pointCount] = Vec4(l->transform()->position(), std::max(0.01f, l->range));
+        pointColor[pointCount] = l->color * l->intensity;
+        ++pointCount;
+    }
+    glUniform1i(mu.pointCount, pointCount);
+    if (pointCount) {
+        glUniform4fv(mu.pointPos, pointCount, glm::value_ptr(pointPos[0]));
+        glUniform3fv(mu.pointColor, pointCount, glm::value_ptr(pointColor[0]));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glUniform1i(mu.shadowMap, 0);
+
+    int lastMesh = -1;
+    for (const DrawItem& item : order) {
+        const engine::MeshRenderer* r = all[static_cast<size_t>(item.index)];
+        Mat4 model = r->transform()->LocalToWorld();
+        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+        setMat4(mu.model, model);
+        glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4fv(mu.color, 1, glm::value_ptr(r->material.color));
+        glUniform3fv(mu.emissive, 1, glm::value_ptr(r->material.emissive));
+        glUniform1i(mu.unlit, r->material.unlit ? 1 : 0);
+        glUniform1f(mu.smoothness, std::clamp(r->material.smoothness, 0.0f, 1.0f));
+        glUniform1i(mu.receive, r->receiveShadows ? 1 : 0);
+        int mesh = static_cast<int>(r->mesh);
+        // Planes and quads are single sheets: draw both sides.
+        bool twoSided = r->mesh == engine::MeshRenderer::Mesh::Plane || r->mesh == engine::MeshRenderer::Mesh::Quad;
+        if (twoSided || transparent) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        if (mesh != lastMesh) {
+            glBindVertexArray(meshes[static_cast<size_t>(mesh)].vao);
+            lastMesh = mesh;
+        }
+        glDrawElements(GL_TRIANGLES, meshes[static_cast<size_t>(mesh)].count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.meshes;
+    }
+}
+
+void GlRenderer::DrawSprites(const engine::Camera& camera, const Mat4& viewProj, Vec3 eye, Quat rotation) {
+    alphaQuads.clear();
+    additiveQuads.clear();
+    const Vec3 camRight = rotation * Vec3(1, 0, 0), camUp = rotation * Vec3(0, 1, 0), camFwd = rotation * Vec3(0, 0, 1);
+    for (const engine::ParticleSystem* ps : engine::ParticleSystem::AllSystems()) {
+        if (ps->particleCount() == 0 || !layerVisible(camera, ps->gameObject())) continue;
+        const bool additive = ps->renderer.blend == engine::ParticleSystem::Blend::Additive;
+        auto& list = additive ? additiveQuads : alphaQuads;
+        const int look = static_cast<int>(ps->renderer.look);
+        for (const auto& p : ps->Particles()) {
+            Vec3 c = ps->WorldPosition(p);
+            float depth = glm::dot(c - eye, camFwd);
+            if (depth < camera.nearClipPlane) continue;
+            float half = ps->CurrentSize(p) * 0.5f;
+            Vec4 color = ps->CurrentColor(p);
+            color = Vec4(Vec3(color) + ps->renderer.emissive, color.a);
+            Vec3 u, v;
+            if (ps->renderer.stretch) {
+                Vec3 vel = ps->WorldVelocity(p);
+                float speed = glm::length(vel);
+                Vec3 along = speed > 1e-4f ? vel / speed : camUp;
+                Vec3 side = glm::cross(along, glm::normalize(c - eye));
+                float sl = glm::length(side);
+                side = sl > 1e-4f ? side / sl : camRight;
+                u = side * half;
+                v = along * (half + speed * ps->renderer.lengthScale * 0.02f);
+            } else {
+                float s = std::sin(glm::radians(p.rotation)), co = std::cos(glm::radians(p.rotation));
+                u = (camRight * co + camUp * s) * half;
+                v = (camUp * co - camRight * s) * half;
+            }
+            list.push_back({{c - u - v, c + u - v, c + u + v, c - u + v}, color, color, look, depth});
+        }
+        stats.particles += ps->particleCount();
+    }
+    for (const engine::LineRenderer* line : engine::LineRenderer::AllLines()) {
+        int n = line->positionCount();
+        if (n < 2 || !layerVisible(camera, line->gameObject())) continue;
+        for (int i = 0; i + 1 < n; ++i) {
+            Vec3 a = line->WorldPosition(i), b = line->WorldPosition(i + 1);
+            float ta = static_cast<float>(i) / static_cast<float>(n - 1), tb = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            float wa = (line->startWidth + (line->endWidth - line->startWidth) * ta) * 0.5f;
+            float wb = (line->startWidth + (line->endWidth - line->startWidth) * tb) * 0.5f;
+            Vec4 ca = line->startColor + (line->endColor - line->startColor) * ta;
+            Vec4 cb = line->startColor + (line->endColor - line->startColor) * tb;
+            Vec3 mid = (a + b) * 0.5f;
+            Vec3 side = glm::cross(b - a, mid - eye);
+            float sl = glm::length(side);
+            if (sl < 1e-6f) continue;
+            side /= sl;
+            alphaQuads.push_back({{a - side * wa, a + side * wa, b + side * wb, b - side * wb}, ca, cb, kSolidSlot,
+                                  glm::dot(mid - eye, camFwd)});
+        }
+    }
+    if (alphaQuads.empty() && additiveQuads.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(spriteShader.id());
+    setMat4(su.viewProj, viewProj);
+    glUniform3fv(su.eye, 1, glm::value_ptr(eye));
+    glUniform1i(su.fog, engine::RenderSettings::fog ? 1 : 0);
+    Vec3 fogColor = Vec3(engine::RenderSettings::fogColor);
+    glUniform3fv(su.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform2f(su.fogRange, engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTex);
+    glUniform1i(su.atlas, 0);
+    glBindVertexArray(spriteVao);
+    std::sort(alphaQuads.begin(), alphaQuads.end(), [](const Quad& a, const Quad& b) { return a.depth > b.depth; });
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    FlushSprites(viewProj, eye, false);
+    glBlendFunc(GL_ONE, GL_ONE);
+    FlushSprites(viewProj, eye, true);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::FlushSprites(const Mat4&, Vec3, bool additive) {
+    const auto& list = additive ? additiveQuads : alphaQuads;
+    if (list.empty()) return;
+    spriteVerts.clear();
+    const float slotW = 1.0f / kAtlasSlots;
+    for (const Quad& q : list) {
+        float u0 = slotW * static_cast<float>(q.look) + 0.002f, u1 = slotW * static_cast<float>(q.look + 1) - 0.002f;
+        const SpriteVertex v0{q.p[0], {u0, 0.0f}, q.c0}, v1{q.p[1], {u1, 0.0f}, q.c0}, v2{q.p[2], {u1, 1.0f}, q.c1},
+            v3{q.p[3], {u0, 1.0f}, q.c1};
+        spriteVerts.insert(spriteVerts.end(), {v0, v1, v2, v0, v2, v3});
+    }
+    glUniform1i(su.additive, additive ? 1 : 0);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVerts.size() * sizeof(SpriteVertex)), spriteVerts.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVerts.size()));
+    ++stats.drawCalls;
+}
+
+void GlRenderer::EnsureTarget(int width, int height) {
+    if (targetFbo && targetW == width && targetH == height) return;
+    if (!targetFbo) {
+        glGenFramebuffers(1, &targetFbo);
+        glGenRenderbuffers(1, &targetColor);
+        glGenRenderbuffers(1, &targetDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+    targetW = width;
+    targetH = height;
+}
+
+bool GlRenderer::RenderToTexture(engine::Camera& camera) {
+    if (!ready || !camera.targetTexture) return false;
+    engine::RenderTexture& tex = *camera.targetTexture;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EnsureTarget(tex.width(), tex.height());
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        RenderCamera(camera, tex.width(), tex.height());
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        const size_t rowBytes = static_cast<size_t>(tex.width()) * 4u;
+        readback.resize(rowBytes * static_cast<size_t>(tex.height()));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, tex.width(), tex.height(), GL_RGBA, GL_UNSIGNED_BYTE, readback.data());
+        // GL rows run bottom up; the texture keeps row 0 at the top.
+        auto& out = tex.MutablePixels();
+        for (int y = 0; y < tex.height(); ++y)
+            std::memcpy(&out[static_cast<size_t>(y) * rowBytes],
+                        &readback[static_cast<size_t>(tex.height() - 1 - y) * rowBytes], rowBytes);
+        ok = glGetError() == GL_NO_ERROR;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return ok;
+}
+
+} // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+#include "engine/Math.h"
+#include "platform/GlShader.h"
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+}
+
+namespace platform {
+
+// Draws the 3D scene with OpenGL: primitive meshes lit by the sun with soft shadows, sky and fog,
+// transparent meshes back to front, particles as camera-facing sprites and line ribbons.
+class GlRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int meshes = 0;
+        int particles = 0;
+    };
+
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs a current GL 3.3 context. False with a reason.
+    bool Init(std::string& error);
+    void Shutdown();
+
+    // Every enabled screen camera (no target texture), by depth, into the bound framebuffer.
+    // Without any camera the view is cleared to the sky colour.
+    void RenderScreen(int width, int height);
+    // One camera into the bound framebuffer of that size.
+    void RenderCamera(const engine::Camera& camera, int width, int height);
+    // The camera into its target texture; the pixels are read back into it.
+    bool RenderToTexture(engine::Camera& camera);
+
+    const Stats& LastStats() const { return stats; }
+    // Shadow map side in texels.
+    static constexpr int ShadowSize = 2048;
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int count = 0;
+    };
+    struct SpriteVertex {
+        engine::Vec3 position;
+        engine::Vec2 uv;
+        engine::Vec4 color;
+    };
+    struct DrawItem {
+        float depth;
+        int index;
+    };
+
+    void UploadMeshes();
+    void CreateSpriteAtlas();
+    void ShadowPass(const engine::Camera& camera, engine::Vec3 eye, engine::Vec3 forward, engine::Mat4& lightViewProj,
+                    bool& shadowsOn);
+    void DrawMeshes(const engine::Camera& camera, const engine::Mat4& viewProj, const engine::Mat4& lightViewProj,
+                    engine::Vec3 eye, bool shadowsOn, bool transparent);
+    void DrawSprites(const engine::Camera& camera, const engine::Mat4& viewProj, engine::Vec3 eye, engine::Quat rotation);
+    void FlushSprites(const engine::Mat4& viewProj, engine::Vec3 eye, bool additive);
+    void EnsureTarget(int width, int height);
+
+    bool ready = false;
+    GlShader meshShader, depthShader, spriteShader;
+    std::array<GpuMesh, 6> meshes{};
+    unsigned shadowFbo = 0, shadowTex = 0;
+    unsigned atlasTex = 0;
+    unsigned spriteVao = 0, spriteVbo = 0;
+    unsigned targetFbo = 0, targetColor = 0, targetDepth = 0;
+    int targetW = 0, targetH = 0;
+    std::vector<SpriteVertex> spriteVerts;
+    std::vector<DrawItem> order;
+    std::vector<uint8_t> readback;
+    Stats stats;
+
+    // Uniform locations of the mesh shader.
+    struct {
+        int model, normalMat, viewProj, lightViewProj, color, emissive, sunDir, sunColor, ambient, unlit, shadowMode,
+            shadowStrength, shadowMap, shadowTexel, eye, fog, fogColor, fogRange, smoothness, pointCount, pointPos,
+            pointColor, receive;
+    } mu{};
+    struct {
+        int model, lightViewProj;
+    } du{};
+    struct {
+        int viewProj, atlas, eye, fog, fogColor, fogRange, additive;
+    } su{};
+};
+
+} // namespace platform

@@ -1,0 +1,218 @@
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenIndicator.h"
+#include "engine/render/OffscreenTarget.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/WorldLabel.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiEvents.h"
+#include "platform/DesktopShell.h"
+#include "platform/FontAtlas.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+using namespace engine;
+
+namespace {
+
+// A small cabin-like room: floor, walls, seats, a sun, a fire and smoke, a rope, a world label and
+// a canvas with a title, a button and a fill bar.
+void BuildRoom(Scene& s) {
+    RenderSettings::Reset();
+    RenderSettings::skyColor = {0.45f, 0.65f, 0.9f, 1.0f};
+    auto box = [&](const char* name, Vec3 pos, Vec3 scale, Vec4 color, Transform* parent = nullptr) {
+        GameObject* g = s.CreateObject(name, parent);
+        g->transform()->SetLocalPosition(pos);
+        g->transform()->SetLocalScale(scale);
+        g->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, color);
+        return g;
+    };
+    box("Floor", {5, -0.05f, 10}, {10, 0.1f, 24}, {0.55f, 0.5f, 0.45f, 1});
+    box("WallLeft", {0, 1.5f, 10}, {0.2f, 3, 24}, {0.85f, 0.85f, 0.82f, 1});
+    for (int row = 0; row < 6; ++row)
+        for (float x : {1.5f, 2.6f, 7.4f, 8.5f}) {
+            GameObject* seat = box("Seat", {x, 0.45f, 4.0f + row * 2.5f}, {0.9f, 0.9f, 0.9f}, {0.2f, 0.3f, 0.6f, 1});
+            box("Back", {0, 0.8f, -0.45f}, {1.0f, 0.9f, 0.15f}, {0.2f, 0.3f, 0.6f, 1}, seat->transform());
+        }
+    GameObject* ball = s.CreateObject("Ball");
+    ball->transform()->SetPosition({5.2f, 1.0f, 7.0f});
+    ball->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Sphere, Vec4(0.9f, 0.2f, 0.2f, 1));
+    GameObject* glass = s.CreateObject("Glass");
+    glass->transform()->SetPosition({4.6f, 1.2f, 9.0f});
+    glass->transform()->SetLocalScale({1.2f, 1.6f, 0.1f});
+    auto* glassMesh = glass->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, Vec4(0.6f, 0.9f, 1.0f, 0.35f));
+    glassMesh->castShadows = false;
+
+    GameObject* sun = s.CreateObject("Sun");
+    sun->transform()->SetEulerAngles({50, 30, 0});
+    sun->AddComponent<Light>();
+
+    GameObject* fire = s.CreateObject("Fire");
+    fire->transform()->SetPosition({6.2f, 0.1f, 11.0f});
+    fire->AddComponent<ParticleSystem>(ParticleSystem::Preset::Fire);
+    GameObject* smoke = s.CreateObject("Smoke", fire->transform());
+    smoke->transform()->SetLocalPosition({0, 0.8f, 0});
+    smoke->AddComponent<ParticleSystem>(ParticleSystem::Preset::Smoke);
+
+    GameObject* rope = s.CreateObject("Rope");
+    auto* line = rope->AddComponent<LineRenderer>();
+    line->SetPositionCount(2);
+    line->SetPosition(0, {3.5f, 2.5f, 6.0f});
+    line->SetPosition(1, {6.0f, 0.8f, 14.0f});
+    line->startColor = line->endColor = {0.9f, 0.8f, 0.3f, 1};
+
+    GameObject* tag = s.CreateObject("Tag");
+    tag->transform()->SetPosition({5.2f, 1.9f, 7.0f});
+    tag->AddComponent<WorldLabel>("饮料", 0.3f, Vec4(1, 1, 0.6f, 1));
+
+    GameObject* camHolder = s.CreateObject("CamHolder");
+    camHolder->transform()->SetPosition({5.0f, 1.7f, 0.5f});
+    camHolder->transform()->SetEulerAngles({12, 0, 0});
+    camHolder->AddComponent<CameraShake>();
+    GameObject* camObj = s.CreateObject("Main Camera", camHolder->transform());
+    camObj->SetTag("MainCamera");
+    camObj->AddComponent<Camera>();
+
+    GameObject* canvasObj = s.CreateObject("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* title = s.CreateObject("Title", canvasObj->transform());
+    title->AddComponent<RectTransform>()->Place({0.5f, 0.0f}, {1200, 120}, {0, 20});
+    auto* titleLabel = title->AddComponent<Label>("遇到气流颠簸！快找座位！", 64.0f);
+    titleLabel->outline = true;
+    GameObject* button = s.CreateObject("PlayButton", canvasObj->transform());
+    button->AddComponent<RectTransform>()->Place({0.5f, 1.0f}, {420, 120}, {0, -40});
+    button->AddComponent<Image>(Vec4(1.0f, 0.75f, 0.2f, 1.0f));
+    button->AddComponent<Button>();
+    GameObject* caption = s.CreateObject("Caption", button->transform());
+    caption->AddComponent<RectTransform>()->Stretch();
+    caption->AddComponent<Label>("开始飞行", 48.0f, Vec4(0.2f, 0.1f, 0.0f, 1.0f));
+    GameObject* bar = s.CreateObject("Stability", canvasObj->transform());
+    bar->AddComponent<RectTransform>()->Place({0.0f, 0.0f}, {500, 40}, {40, 160});
+    auto* fill = bar->AddComponent<Image>(Vec4(0.2f, 0.85f, 0.3f, 0.9f));
+    fill->fill = Image::Fill::Horizontal;
+    fill->fillAmount = 0.6f;
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        shell = platform::DesktopShell::Open(app::WindowOptions{1280, 720, false, false, true});
+        if (!shell) GTEST_SKIP() << "no GL context can be made here";
+        Time::Reset();
+        Input::Reset();
+        engineInstance = std::make_unique<Engine>();
+        engineInstance->RegisterScene(0, "Room", BuildRoom);
+        engineInstance->SetInputHook([this] {
+            shell->PumpEvents();
+            Canvas::SetScreenSize(shell->ScreenSize());
+        });
+        engineInstance->SetRenderHook([this] {
+            if (Scene* s = engineInstance->scene()) shell->Render(*s);
+        });
+        engineInstance->LoadSceneNow(0);
+    }
+    void TearDown() override {
+        engineInstance.reset();
+        shell.reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engineInstance->Frame(1.0f / 60.0f);
+    }
+    std::unique_ptr<app::Presenter> shell;
+    std::unique_ptr<Engine> engineInstance;
+};
+
+struct Png {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    Vec3 At(int x, int y) const {
+        const unsigned char* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+        return Vec3(p[0], p[1], p[2]) / 255.0f;
+    }
+};
+
+Png ReadPng(const std::string& path) {
+    Png png;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &png.w, &png.h, &n, 3);
+    if (data) {
+        png.px.assign(data, data + static_cast<size_t>(png.w) * static_cast<size_t>(png.h) * 3);
+        stbi_image_free(data);
+    }
+    return png;
+}
+
+TEST_F(ShellTest, DrawsTheRoomAndItsCanvasIntoTheScreenshot) {
+    Frames(30);
+    const std::string path = (std::filesystem::temp_directory_path() / "skycrew_shell_room.png").string();
+    ASSERT_TRUE(shell->Screenshot(path));
+    Png png = ReadPng(path);
+    ASSERT_EQ(png.w, 1280);
+    ASSERT_EQ(png.h, 720);
+    // The button's orange face at the bottom centre, the floor below the horizon, and the text
+    // of the title in at least some pixels other than the scene behind it.
+    Vec3 button = png.At(640 - 150, 720 - 60);
+    EXPECT_GT(button.r, 0.8f);
+    EXPECT_GT(button.g, 0.55f);
+    EXPECT_LT(button.b, 0.35f);
+    int bright = 0;
+    for (int x = 200; x < 1080; ++x)
+        for (int y = 30; y < 110; ++y)
+            if (png.At(x, y).r > 0.95f && png.At(x, y).g > 0.95f && png.At(x, y).b > 0.95f) ++bright;
+    EXPECT_GT(bright, 500) << "title text should be drawn in white";
+    auto* font = dynamic_cast<platform::DesktopShell*>(shell.get());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Fonts().MissingCount(), 0u);
+}
+
+TEST_F(ShellTest, ButtonClickArrivesThroughTheCanvasHitTest) {
+    Frames(2);
+    GameObject* button = engineInstance->scene()->Find("PlayButton");
+    ASSERT_NE(button, nullptr);
+    int clicks = 0;
+    button->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    Vec2 centre = Vec2(640, 720 - 40 - 60);
+    UiEvents::PointerDown(*engineInstance->scene(), centre);
+    UiEvents::PointerUp(*engineInstance->scene(), centre);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ShellTest, OffscreenTargetReadsBackThePhotoSize) {
+    Frames(3);
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    cam->targetTexture = std::make_shared<RenderTexture>(800, 450);
+    cam->SetAspect(16.0f / 9.0f);
+    EXPECT_TRUE(cam->Render());
+    const RenderTexture& photo = *cam->targetTexture;
+    EXPECT_EQ(photo.width(), 800);
+    EXPECT_EQ(photo.height(), 450);
+    // Sky at the top, floor at the bottom: the picture is upright and not the clear colour alone.
+    Vec4 top = photo.GetPixel(400, 5), bottom = photo.GetPixel(400, 440);
+    EXPECT_GT(top.b, top.r);
+    EXPECT_GT(glm::length(Vec3(top) - Vec3(bottom)), 0.1f);
+    cam->targetTexture.reset();
+    cam->ResetAspect();
+}
+
+} // namespace
