@@ -197,6 +197,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string& error) {
         Frames(1);
         if (k != engine::KeyCode::None) Input::SetKey(k, false);
         if (b >= 0) Input::SetButton(Input::Source::Script, b, false);
+        Frames(1); // the release is a frame of its own, so the next press is a new press
     } else if (cmd == "hold") {
         float v = 0;
         if (!need(2, "hold NAME VALUE") || !parseFloat(w[2], v)) { error = "usage: hold NAME VALUE"; return false; }

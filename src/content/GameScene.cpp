@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/flow/ExitKey.h"
 #include "game/flow/ExitScreenPause.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameUiStateReporter.h"
@@ -139,6 +140,7 @@ void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* controller = scene.CreateObject(names::GameController);
     auto* game = controller->AddComponent<game::GameManager>();
     controller->AddComponent<game::GameUiStateReporter>();
+    controller->AddComponent<game::ExitKey>();
 
     BuildCamera(scene, *game);
     game->startingSpawn = Point(scene, names::StartingSpawn, StartingSpawnPosition);

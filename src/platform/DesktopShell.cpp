@@ -389,8 +389,11 @@ void DesktopShell::Render(engine::Scene& scene) {
     }
     if (fonts->Dirty()) {
         std::string error;
-        if (fonts->Build(error)) ImGui_ImplOpenGL3_DestroyFontsTexture();
-        else {
+        if (fonts->Build(error)) {
+            // The backend only makes the font texture with its other objects: renew it here.
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        } else {
             static bool told = false;
             if (!told) engine::Log::Warning("Fonts: " + error);
             told = true;

@@ -171,7 +171,8 @@ TEST_F(ShellTest, DrawsTheRoomAndItsCanvasIntoTheScreenshot) {
     ASSERT_EQ(png.h, 720);
     // The button's orange face at the bottom centre, the floor below the horizon, and the text
     // of the title in at least some pixels other than the scene behind it.
-    Vec3 button = png.At(640 - 150, 720 - 60);
+    // The canvas scales its 1920 × 1080 reference to 1280 × 720: the button spans y 600 … 680.
+    Vec3 button = png.At(640 - 100, 720 - 30 - 50);
     EXPECT_GT(button.r, 0.8f);
     EXPECT_GT(button.g, 0.55f);
     EXPECT_LT(button.b, 0.35f);
@@ -195,6 +196,20 @@ TEST_F(ShellTest, ButtonClickArrivesThroughTheCanvasHitTest) {
     UiEvents::PointerDown(*engineInstance->scene(), centre);
     UiEvents::PointerUp(*engineInstance->scene(), centre);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ShellTest, MobileLayoutPaintsTheOnScreenControls) {
+    Input::SetMobileMode(true);
+    Frames(3);
+    const std::string path = (std::filesystem::temp_directory_path() / "skycrew_shell_mobile.png").string();
+    ASSERT_TRUE(shell->Screenshot(path));
+    Input::SetMobileMode(false);
+    Png png = ReadPng(path);
+    ASSERT_EQ(png.w, 1280);
+    // The movement stick's knob (light, translucent white) sits at the lower left.
+    Vec3 knob = png.At(static_cast<int>(720 * 0.13f * 1.6f), static_cast<int>(720 - 720 * 0.13f * 1.6f));
+    EXPECT_GT(knob.r, 0.7f);
+    EXPECT_GT(knob.b, 0.7f);
 }
 
 TEST_F(ShellTest, OffscreenTargetReadsBackThePhotoSize) {

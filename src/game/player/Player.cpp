@@ -20,7 +20,6 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMovementRules.h"
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace game {
@@ -264,10 +263,9 @@ void Player::FixedUpdate() {
     const GameplayInput& frame = input->_input;
     engine::Quat target = VecMath::Euler(0.0f, frame.LookRotation.y, 0.0f);
     float turn = 1.0f - std::exp(-10.0f * dt);
-    if (rb->isKinematic())
-        transform()->SetRotation(VecMath::Slerp(transform()->rotation(), target, turn));
-    else
-        rb->MoveRotation(VecMath::Slerp(rb->rotation(), target, turn));
+    // A dynamic body's turn is handed over at the end of the step, after any step-up teleport.
+    engine::Quat turned = VecMath::Slerp(rb->isKinematic() ? transform()->rotation() : rb->rotation(), target, turn);
+    if (rb->isKinematic()) transform()->SetRotation(turned);
 
     if (isSitting) {
         rb->SetPosition(sitPos);
@@ -297,6 +295,7 @@ void Player::FixedUpdate() {
             rb->SetVelocity(Rules::SpeedCut(Vec3(v.x, rb->velocity().y, v.z), moveSpeed));
     }
     rb->SetDrag(isGrounded ? groundDrag : airDrag);
+    if (!rb->isKinematic()) rb->MoveRotation(turned);
 }
 
 void Player::TryStepUp(Vec3 movement) {
@@ -328,7 +327,6 @@ void Player::TryStepUp(Vec3 movement) {
         probe.downPointY = hit.point.y;
     }
     float rise = Rules::StepRise(probe, foot.y, stepHeight);
-    fprintf(stderr, "DBGS foot %f %f %f low %d %f high %d down %d %f %f rise %f\n", foot.x, foot.y, foot.z, probe.lowHit, probe.lowNormalY, probe.highHit, probe.downHit, probe.downNormalY, probe.downPointY, rise);
     if (rise <= 0.0f) return;
 
     Vec3 raised = body + Vec3(0.0f, rise, 0.0f);
@@ -338,7 +336,7 @@ void Player::TryStepUp(Vec3 movement) {
                                             std::max(0.01f, radius - 0.02f), traversalOverlaps, traversalMask,
                                             QTI::Ignore);
     for (int i = 0; i < n; ++i)
-        if (!IsOwnCollider(traversalOverlaps[static_cast<size_t>(i)])) { fprintf(stderr, "DBGS blocked by %s\n", traversalOverlaps[i]->gameObject()->name().c_str()); return; }
+        if (!IsOwnCollider(traversalOverlaps[static_cast<size_t>(i)])) return;
 
     rb->SetPosition(raised);
     Vec3 v = rb->velocity();

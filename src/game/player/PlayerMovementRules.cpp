@@ -35,9 +35,9 @@ float PlayerMovementRules::StepRise(const StepProbe& probe, float footY, float s
     if (probe.highHit) return 0.0f;
     if (!probe.downHit || probe.downNormalY < WalkableNormalY) return 0.0f;
     // The step's own height decides; the margin only lifts the body clear of the edge, so a step
-    // exactly stepHeight tall is still climbed.
+    // exactly stepHeight tall is still climbed (also by a foot resting a hair deep in the floor).
     float height = probe.downPointY - footY;
-    if (height <= 0.0f || height > stepHeight + 1e-4f) return 0.0f;
+    if (height <= 0.0f || height > stepHeight + HeightTolerance) return 0.0f;
     return height + StepRiseMargin;
 }
 

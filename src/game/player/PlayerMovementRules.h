@@ -12,6 +12,8 @@ public:
     static constexpr float StepRayReachExtra = 0.18f;
     static constexpr float StepProbeAbove = 0.05f;
     static constexpr float StepRiseMargin = 0.025f;
+    // How far a resting foot may sink into the floor contact and still measure a step exactly.
+    static constexpr float HeightTolerance = 0.005f;
     static constexpr float ImpactSeconds = 2.0f;
     static constexpr float PushSeconds = 1.5f;
     static constexpr float GroundedPassiveFactor = 1.4f;

@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
-#include <array>
 
 using namespace engine;
 using game::GameManager;
@@ -122,8 +121,9 @@ protected:
 
 GameObject* StepBox(Scene& s, float height) {
     GameObject* step = s.CreateObject("Step");
-    step->transform()->SetPosition(Vec3(0.0f, height * 0.5f, 2.0f + 1.0f));
-    step->AddComponent<BoxCollider>(Vec3(4.0f, height, 2.0f));
+    // A long platform whose edge lies 2 m ahead of the player.
+    step->transform()->SetPosition(Vec3(0.0f, height * 0.5f, 2.0f + 10.0f));
+    step->AddComponent<BoxCollider>(Vec3(4.0f, height, 20.0f));
     return step;
 }
 
@@ -279,27 +279,17 @@ TEST_F(PlayerScene, TargetsThePointInFrontAndShowsItsPrompt) {
 
     // Turning towards the chair retargets; looking at nothing hides the prompt.
     player->PlayerInput->SetLookAt(Vec3(0.0f, 90.0f, 0.0f));
-    for (int i = 0; i < 5; ++i) {
-        engine.Frame(Frame);
-        Vec3 hp = player->CameraHandle->position(), hf = player->CameraHandle->forward();
-        Vec3 bp = player->transform()->position();
-        std::array<RaycastHit, 16> hs{};
-        int nh = Physics::RaycastNonAlloc(hp, hf, hs, 3.0f, Physics::AllLayers, QueryTriggerInteraction::Collide);
-        for (int k = 0; k < nh; ++k) printf("DBG hit %s %f\n", hs[k].collider->gameObject()->name().c_str(), hs[k].distance);
-        RaycastHit one;
-        printf("DBG single %d\n", Physics::Raycast(hp, hf, one, 3.0f));
-        printf("DBG handle %f %f %f fwd %f %f %f body %f %f %f look %f text %s\n", hp.x, hp.y, hp.z, hf.x, hf.y, hf.z, bp.x, bp.y, bp.z, player->PlayerInput->CurrentInput().LookRotation.y, prompt->text.c_str());
-    }
+    Run(1.0f);
     EXPECT_EQ(prompt->text, "坐下");
     player->PlayerInput->SetLookAt(Vec3(0.0f, 180.0f, 0.0f));
-    Run(0.1f);
+    Run(1.0f);
     EXPECT_EQ(player->CurrentInteraction.Get(), nullptr);
     EXPECT_FALSE(prompt->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(crosshair->color.a, 0.25f);
 
     // The lever starts the flight once.
     player->PlayerInput->SetLookAt(Vec3(0.0f, 0.0f, 0.0f));
-    Run(0.1f);
+    Run(1.0f);
     Click();
     EXPECT_TRUE(point->consumed);
     EXPECT_TRUE(game::ScenarioManager::Instance->FlightActive);
@@ -343,8 +333,9 @@ protected:
         Run(0.1f);
     }
     void Look(float yaw) {
+        // The body turns after the view within a fraction of a second.
         player->PlayerInput->SetLookAt(Vec3(0.0f, yaw, 0.0f));
-        Run(0.1f);
+        Run(1.0f);
     }
     void Hit() {
         Click();
