@@ -26,7 +26,9 @@ TEST(OptionsTest, ParsesWhatTheCommandLineOffersAndRefusesTheRest) {
         std::string error;
         auto o = Options::Parse(c.args, error);
         EXPECT_EQ(o.has_value(), c.ok) << (c.args.empty() ? "(none)" : c.args[0]);
-        if (!c.ok) EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
     }
     std::string error;
     auto o = Options::Parse({"--headless", "--prefs", "/tmp/x", "--seed", "7"}, error);
