@@ -125,8 +125,8 @@ void Scene::RunPhase(PhaseList& list, uint8_t phaseBit) {
     const size_t n = list.entries.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list.entries[i].component;
-        if (!c || !c->started || !c->live) continue;
-        if (c->destroyPending || c->owner->destroyPending) continue;
+        // Destroying an object marks its components too, so the component's own flags suffice.
+        if (!c || !c->started || !c->live || c->destroyPending) continue;
         if (phaseBit == phase::Update) c->Update();
         else if (phaseBit == phase::Fixed) c->FixedUpdate();
         else c->LateUpdate();

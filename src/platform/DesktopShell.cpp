@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiEvents.h"
 #include "platform/AudioDevice.h"
@@ -68,8 +69,6 @@ bool DesktopShell::Init(const app::WindowOptions& options, std::string& error) {
     }
     // Game controllers are optional; a failure here only loses them.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    std::printf("Video driver: %s\n", SDL_GetCurrentVideoDriver());
-    std::fflush(stdout);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -95,6 +94,11 @@ bool DesktopShell::Init(const app::WindowOptions& options, std::string& error) {
     }
     SDL_GL_MakeCurrent(win(window), glContext);
     SetVsync(options.vsync && !options.scripted);
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::printf("Video driver: %s (%s)\n", SDL_GetCurrentVideoDriver(), gpu ? gpu : "unknown renderer");
+    std::fflush(stdout);
+    // A software rasteriser pays dearly for multisampling: draw single-sampled there.
+    if (gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"))) samples = 0;
 
     renderer = std::make_unique<GlRenderer>();
     if (!renderer->Init(error)) {
@@ -262,16 +266,15 @@ void DesktopShell::RouteEvent(const void* raw, engine::Scene* scene) {
         Vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         bool toGame = true;
         if (!cursorLocked && e.button.button == SDL_BUTTON_LEFT) {
-            if (scene && engine::UiEvents::IsPointerOverUi(*scene, p)) {
+            if (PointerToControls(scene, p) && touch->PointerDown(-1, p)) {
+                mouseOnTouch = true;
+                toGame = false;
+            } else if (scene && engine::UiEvents::IsPointerOverUi(*scene, p)) {
                 mouseOnUi = true;
                 engine::UiEvents::PointerDown(*scene, p);
                 toGame = false;
-            } else {
-                if (editing) endEditing();
-                if (Input::MobileMode() && touch->PointerDown(-1, p)) {
-                    mouseOnTouch = true;
-                    toGame = false;
-                }
+            } else if (editing) {
+                endEditing();
             }
         }
         if (!scripted) devices->HandleEvent(e, toGame);
@@ -295,11 +298,11 @@ void DesktopShell::RouteEvent(const void* raw, engine::Scene* scene) {
         long long id = static_cast<long long>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
             // The canvas takes a finger when no other pointer is on it; else the controls may.
-            if (scene && !mouseOnUi && engine::UiEvents::IsPointerOverUi(*scene, p)) {
+            if (PointerToControls(scene, p)) {
+                touch->PointerDown(id, p);
+            } else if (scene && !mouseOnUi && engine::UiEvents::IsPointerOverUi(*scene, p)) {
                 mouseOnUi = true;
                 engine::UiEvents::PointerDown(*scene, p);
-            } else {
-                touch->PointerDown(id, p);
             }
         } else if (e.type == SDL_FINGERMOTION) {
             touch->PointerMove(id, p);
@@ -324,6 +327,19 @@ void DesktopShell::RouteEvent(const void* raw, engine::Scene* scene) {
     if (!scripted) devices->HandleEvent(e, true);
 }
 
+bool DesktopShell::PointerToControls(const engine::Scene* scene, Vec2 p) {
+    if (touch->HitTest(p) == TouchControls::Control::None) return false;
+    if (!scene) return true;
+    // The topmost canvas graphic decides: the rig's own graphics, or none, let the controls have it.
+    engine::UiEvents::CollectPaintOrder(*scene, hitItems);
+    for (auto it = hitItems.rbegin(); it != hitItems.rend(); ++it) {
+        if (!it->graphic->raycastTarget || it->alpha <= 0.001f) continue;
+        if (it->rect.Contains(engine::UiEvents::ScreenToCanvas(*it->canvas, p)))
+            return touch->IsRigObject(it->graphic->gameObject());
+    }
+    return true;
+}
+
 bool DesktopShell::PumpEvents() {
     engine::Scene* scene = engine::Engine::ActiveScene();
     bool open = true;
@@ -338,6 +354,7 @@ bool DesktopShell::PumpEvents() {
     engine::Screen::SetCurrent(static_cast<int>(size.x), static_cast<int>(size.y), Fullscreen());
     engine::Canvas::SetScreenSize(size);
     touch->Layout(size);
+    touch->BindRig(scene);
     if (!scripted) {
         touch->Feed();
         devices->Feed(engine::Time::UnscaledDeltaTime(), touch->KeyF(), touch->KeyG(), touch->KeySpace());

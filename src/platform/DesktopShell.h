@@ -1,8 +1,10 @@
 #pragma once
 #include "app/Presenter.h"
 #include "engine/Object.h"
+#include "engine/ui/UiEvents.h"
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class InputField;
@@ -48,6 +50,8 @@ private:
     void ApplyScreenRequest();
     void UpdateCursor();
     engine::Vec2 ToPixels(float windowX, float windowY) const;
+    // True when a press at p belongs to the on-screen controls rather than the canvas.
+    bool PointerToControls(const engine::Scene* scene, engine::Vec2 p);
 
     void* window = nullptr;
     void* glContext = nullptr;
@@ -74,6 +78,7 @@ private:
     bool mouseOnTouch = false;   // ... or on an on-screen control
     bool cursorLocked = false;
     engine::Ref<engine::InputField> editing;
+    std::vector<engine::UiEvents::Item> hitItems;
     double frameMs = 0.0;
 };
 

@@ -78,6 +78,15 @@ void toRanges(const std::vector<unsigned>& chars, std::vector<unsigned short>& o
 const char* FontAtlas::PrimaryFontPath() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
 const char* FontAtlas::FallbackFontPath() { return "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"; }
 
+FontAtlas::ScratchContext::ScratchContext() : context(nullptr), previous(ImGui::GetCurrentContext()) {
+    context = ImGui::CreateContext();
+}
+
+FontAtlas::ScratchContext::~ScratchContext() {
+    ImGui::DestroyContext(static_cast<ImGuiContext*>(context));
+    if (previous) ImGui::SetCurrentContext(static_cast<ImGuiContext*>(previous));
+}
+
 FontAtlas::FontAtlas() {
     for (unsigned c = 0x20; c < 0x7F; ++c) glyphs.set(c);
     glyphs.set(0xFFFD);
@@ -205,7 +214,10 @@ bool FontAtlas::Build(std::string& error) {
         }
     };
     addFace(SmallSize, small);
-    addFace(LargeSize, large);
+    // The large face costs four times the small one; with thousands of characters the small face
+    // alone keeps the rebuild short and big text is scaled up from it.
+    if (glyphs.count() <= LargeFaceLimit) addFace(LargeSize, large);
+    else large = small;
     if (!atlas->Build()) {
         error = "the font atlas could not be built";
         small = large = nullptr;

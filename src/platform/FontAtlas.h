@@ -18,8 +18,23 @@ namespace platform {
 class FontAtlas {
 public:
     // Pixel sizes the atlas is rasterised at; text picks the nearest size at or above its own.
-    static constexpr float SmallSize = 22.0f;
-    static constexpr float LargeSize = 48.0f;
+    static constexpr float SmallSize = 32.0f;
+    static constexpr float LargeSize = 64.0f;
+    // Above this many characters only the small size is made.
+    static constexpr size_t LargeFaceLimit = 600;
+
+    // A Dear ImGui context of its own for building atlases without a window (benchmarks, tools).
+    class ScratchContext {
+    public:
+        ScratchContext();
+        ~ScratchContext();
+        ScratchContext(const ScratchContext&) = delete;
+        ScratchContext& operator=(const ScratchContext&) = delete;
+
+    private:
+        void* context;
+        void* previous;
+    };
 
     FontAtlas();
     ~FontAtlas();

@@ -1,24 +1,40 @@
 #pragma once
 #include "engine/Math.h"
+#include "engine/Object.h"
 #include <array>
 #include <string_view>
 
 struct ImDrawList;
 
+namespace engine {
+class GameObject;
+class Scene;
+class RectTransform;
+}
+
 namespace platform {
 
 class UiPainter;
 
-// The on-screen controls of the mobile layout: a movement stick at the lower left, a look pad
-// over the right of the screen (a floating stick that also steers), and action buttons. Driven
-// by touch or by the mouse; they feed engine::Input through the Touch source.
+// The on-screen controls of the mobile layout: a movement stick, a look pad (a floating stick
+// that also steers) and action buttons, driven by touch or by the mouse; they feed engine::Input
+// through the Touch source. When the scene has a touch-control rig (an object "TouchControls"
+// with "MoveStick", "LookPad", "JumpButton" and "UseButton" on the canvas) the controls take
+// their places from it, work only while it is shown, and the canvas paints them; otherwise a
+// built-in layout is used and painted here.
 class TouchControls {
 public:
     static constexpr int MaxPointers = 8;
     enum class Control { None, MoveStick, LookPad, Jump, Fire1, Fire2, KeyF, KeyG, Count };
 
-    // Places the controls for a screen of that size (pixels).
+    // Places the built-in controls for a screen of that size (pixels).
     void Layout(engine::Vec2 screen);
+    // Takes the layout from the scene's rig when it has one (call every frame, after Layout).
+    void BindRig(const engine::Scene* scene);
+    // The controls answer now: mobile mode, and the rig shown when there is one.
+    bool Active() const;
+    // True when the object belongs to the rig (its graphics hand pointers to the controls).
+    bool IsRigObject(const engine::GameObject* g) const;
     // A pointer went down at a point; true when a control took it.
     bool PointerDown(long long pointerId, engine::Vec2 p);
     void PointerMove(long long pointerId, engine::Vec2 p);
@@ -62,6 +78,13 @@ private:
     std::array<Button, 5> buttons{};
     std::array<Pointer, MaxPointers> pointers{};
     engine::Vec2 lookAccum{0.0f};
+    // The scene's rig, when found.
+    const engine::Scene* rigScene = nullptr;
+    engine::Ref<engine::GameObject> rig;
+    engine::Ref<engine::RectTransform> rigStick, rigLook, rigJump, rigUse, rigKnob;
+    bool rigBound = false;
+    bool lookRectValid = false;
+    engine::Vec2 lookMin{0.0f}, lookMax{0.0f};
     bool touchKeyF = false, touchKeyG = false, touchJump = false;
 };
 

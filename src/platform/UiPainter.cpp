@@ -171,11 +171,10 @@ void UiPainter::PaintCanvases(ImDrawList* list, const engine::Scene& scene, cons
                 break;
             }
         } else if (const auto* label = dynamic_cast<const engine::Label*>(item.graphic)) {
-            using A = engine::Label::Align;
+            // Alignments run top-left … bottom-right, three to a row.
             int a = static_cast<int>(label->alignment);
             HAlign h = (a % 3 == 0) ? HAlign::Left : (a % 3 == 1) ? HAlign::Center : HAlign::Right;
             VAlign v = (a / 3 == 0) ? VAlign::Top : (a / 3 == 1) ? VAlign::Middle : VAlign::Bottom;
-            (void)A::Center;
             DrawText(list, label->text, label->fontSize * k, lo, hi, h, v, label->wrap, toColor(color), label->outline,
                      label->bold);
         }

@@ -73,6 +73,7 @@ public:
     void Replace();
 
 private:
+    friend class NavMeshWorld;
     struct State;
     NavMeshWorld* World() const;
     void RefreshCorners();
@@ -86,6 +87,7 @@ private:
     Vec3 desired{0.0f};
     Vec3 steering{0.0f};
     std::vector<Vec3> corners;
+    NavMeshPath scratchPath; // reused by SetDestination
     float remaining = 0.0f;
     NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
     bool following = false;

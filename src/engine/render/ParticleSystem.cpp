@@ -195,7 +195,8 @@ void ParticleSystem::Simulate(float t) {
             float emitUntil = main.looping ? end : std::min(end, duration);
             float span = std::max(0.0f, emitUntil - playTime);
             emitCarry += std::max(0.0f, emission.rateOverTime) * span;
-            int n = static_cast<int>(emitCarry);
+            // A hair of slack so that rate × time adding up to a whole number emits it.
+            int n = static_cast<int>(emitCarry + 1e-4f);
             emitCarry -= static_cast<float>(n);
             Emit(n);
             while (nextBurst < emission.bursts.size() && emission.bursts[nextBurst].time <= end &&

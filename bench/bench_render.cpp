@@ -1,0 +1,108 @@
+// Frames per second of a cabin-like view at 1280 × 720 with the offscreen video driver: about
+// 300 boxes (floor, walls, seat rows, racks), a sun with soft shadows, two fires with smoke and a
+// HUD canvas.
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/DesktopShell.h"
+#include "platform/GlRenderer.h"
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+void BuildCabinLike(Scene& s) {
+    RenderSettings::Reset();
+    auto box = [&](Vec3 pos, Vec3 scale, Vec4 color, Transform* parent = nullptr) {
+        GameObject* g = s.CreateObject("Box", parent);
+        g->transform()->SetLocalPosition(pos);
+        g->transform()->SetLocalScale(scale);
+        g->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, color);
+        return g;
+    };
+    box({5.25f, -0.05f, 15}, {10.5f, 0.1f, 40}, {0.55f, 0.5f, 0.45f, 1});
+    box({0, 1.6f, 15}, {0.2f, 3.2f, 40}, {0.9f, 0.9f, 0.88f, 1});
+    box({10.5f, 1.6f, 15}, {0.2f, 3.2f, 40}, {0.9f, 0.9f, 0.88f, 1});
+    box({5.25f, 3.2f, 15}, {10.5f, 0.1f, 40}, {0.95f, 0.95f, 0.95f, 1});
+    int count = 4;
+    for (int row = 0; row < 16; ++row)
+        for (float x : {1.2f, 2.2f, 3.2f, 7.3f, 8.3f, 9.3f}) {
+            GameObject* seat = box({x, 0.45f, 1.0f + row * 2.2f}, {0.9f, 0.5f, 0.9f}, {0.2f, 0.3f, 0.6f, 1});
+            box({0, 1.0f, -0.45f}, {1.0f, 1.6f, 0.15f}, {0.2f, 0.3f, 0.6f, 1}, seat->transform());
+            count += 2;
+        }
+    for (int row = 0; row < 16; ++row)
+        for (float x : {1.8f, 8.7f}) {
+            box({x, 2.6f, 1.0f + row * 2.2f}, {3.0f, 0.5f, 2.0f}, {0.8f, 0.8f, 0.82f, 1});
+            ++count;
+        }
+    while (count < 300) {
+        box({5.25f + static_cast<float>(count % 3) * 0.3f - 0.3f, 0.2f, static_cast<float>(count % 40)},
+            {0.3f, 0.3f, 0.3f}, {0.6f, 0.4f, 0.2f, 1});
+        ++count;
+    }
+    GameObject* sun = s.CreateObject("Sun");
+    sun->transform()->SetEulerAngles({50, 30, 0});
+    sun->AddComponent<Light>();
+    for (float z : {8.0f, 18.0f}) {
+        GameObject* fire = s.CreateObject("Fire");
+        fire->transform()->SetPosition({5.25f, 0.1f, z});
+        fire->AddComponent<ParticleSystem>(ParticleSystem::Preset::Fire);
+        GameObject* smoke = s.CreateObject("Smoke", fire->transform());
+        smoke->AddComponent<ParticleSystem>(ParticleSystem::Preset::Smoke);
+    }
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({5.25f, 1.7f, -1.0f});
+    cam->transform()->SetEulerAngles({8, 0, 0});
+    cam->AddComponent<Camera>();
+    GameObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* title = s.CreateObject("Notification", canvas->transform());
+    title->AddComponent<RectTransform>()->Place({0.5f, 0.1f}, {1200, 100});
+    title->AddComponent<Label>("发动机起火！快使用灭火器！", 56.0f)->outline = true;
+    GameObject* bar = s.CreateObject("Stability", canvas->transform());
+    bar->AddComponent<RectTransform>()->Place({0.0f, 0.0f}, {500, 40}, {40, 40});
+    bar->AddComponent<Image>(Vec4(0.2f, 0.85f, 0.3f, 0.9f))->fillAmount = 0.7f;
+}
+
+void BM_RenderCabinView(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    auto shell = platform::DesktopShell::Open(app::WindowOptions{1280, 720, false, false, true});
+    if (!shell) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Time::Reset();
+    Input::Reset();
+    Engine engine;
+    engine.RegisterScene(0, "Cabin", BuildCabinLike);
+    engine.SetInputHook([&] { shell->PumpEvents(); });
+    engine.SetRenderHook([&] {
+        if (Scene* s = engine.scene()) shell->Render(*s);
+    });
+    engine.LoadSceneNow(0);
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f); // warm up: fonts, particles
+    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    auto* desktop = static_cast<platform::DesktopShell*>(shell.get());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = desktop->Renderer().LastStats().drawCalls;
+    state.counters["particles"] = desktop->Renderer().LastStats().particles;
+}
+BENCHMARK(BM_RenderCabinView)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+} // namespace
