@@ -19,6 +19,9 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// The replacement pairs malloc with free on purpose; GCC cannot see that both ends are ours.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Counts every heap allocation of the program, so a benchmark can report those of one frame.
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);

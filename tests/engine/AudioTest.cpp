@@ -14,9 +14,10 @@ namespace {
 std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, std::vector<uint8_t> pcm,
                          uint32_t claimedDataSize = 0xFFFFFFFF) {
     std::vector<uint8_t> b;
+    b.reserve(44 + pcm.size());
     auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
     auto put16 = [&](uint16_t v) { b.push_back(static_cast<uint8_t>(v)); b.push_back(static_cast<uint8_t>(v >> 8)); };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); };
     tag("RIFF");
     put32(static_cast<uint32_t>(36 + pcm.size()));
     tag("WAVE");
