@@ -73,13 +73,14 @@ private:
     friend class GameObject;
     friend class Scene;
 
-    GameObject* owner = nullptr;
+    // The flags come first so the dispatch loop finds them beside the virtual table pointer.
     bool enabledFlag = true;
     bool awoken = false;
     bool live = false; // OnEnable has run and OnDisable has not
     bool started = false;
     bool destroyPending = false;
     uint8_t phases = 0;
+    GameObject* owner = nullptr;
     uint64_t sequence = 0;
 };
 

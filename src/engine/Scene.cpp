@@ -117,14 +117,18 @@ void Scene::MergePending(PhaseList& list) {
     std::stable_sort(list.entries.begin(), list.entries.end(), [](const Entry& a, const Entry& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
+    list.order.clear();
+    for (const Entry& e : list.entries) list.order.push_back(e.component);
     list.dirty = false;
 }
 
 void Scene::RunPhase(PhaseList& list, uint8_t phaseBit) {
     MergePending(list);
-    const size_t n = list.entries.size();
+    // Components created meanwhile wait in `pending`, so the list does not move under the loop.
+    Component* const* items = list.order.data();
+    const size_t n = list.order.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = list.entries[i].component;
+        Component* c = items[i];
         // Destroying an object marks its components too, so the component's own flags suffice.
         if (!c || !c->started || !c->live || c->destroyPending) continue;
         if (phaseBit == phase::Update) c->Update();
@@ -292,6 +296,7 @@ void Scene::DestroyComponentNow(Component* c) {
     auto drop = [c](PhaseList& list) {
         for (auto& e : list.entries)
             if (e.component == c) { e.component = nullptr; list.dirty = true; }
+        std::replace(list.order.begin(), list.order.end(), c, static_cast<Component*>(nullptr));
         list.pending.erase(std::remove_if(list.pending.begin(), list.pending.end(),
                                           [c](const Entry& e) { return e.component == c; }),
                            list.pending.end());

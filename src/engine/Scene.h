@@ -101,6 +101,8 @@ private:
     struct PhaseList {
         std::vector<Entry> entries;
         std::vector<Entry> pending;
+        // The components of `entries` in order, for a tight dispatch loop.
+        std::vector<Component*> order;
         bool dirty = false;
     };
     struct InvokeEntry {
