@@ -127,5 +127,27 @@ constexpr Vec3 BoardingAreaMin{-2.0f, -0.2f, -14.0f}; // the apron outside the r
 constexpr Vec3 BoardingAreaMax{12.5f, 0.0f, -0.2f};
 constexpr Vec3 MenuCameraPosition{5.25f, 2.3f, 2.0f}; // camera holder pose in the menu
 constexpr Vec3 MenuCameraEuler{10.0f, 0.0f, 0.0f};    // degrees: looking down the aisle
+// Camera holder pose while the player is being created: just behind the starting spawn's eyes.
+constexpr Vec3 CamPosStart{5.25f, 1.65f, -7.6f};
+// The photographer's spot for the end photo, on the apron behind the plane, looking in.
+constexpr Vec3 PolaroidPosition{5.25f, 3.0f, -12.0f};
+constexpr Vec3 PolaroidEuler{8.0f, 0.0f, 0.0f};
+
+// ---- flight effects ----
+// Ceiling lamps of the alarm along the aisle.
+constexpr std::array<Vec3, 4> AlarmLights = {Vec3(5.25f, 2.9f, 3.0f), Vec3(5.25f, 2.9f, 13.0f),
+                                             Vec3(5.25f, 2.9f, 24.0f), Vec3(5.25f, 2.9f, 36.0f)};
+// Frost over an overwing window while the wing is iced (centred on its ice slot).
+constexpr Vec3 IcePatchSize{0.06f, 0.8f, 1.0f};
+// Engine fires under the wings while the plane falls (outside the walls).
+constexpr std::array<Vec3, 2> EngineFires = {Vec3(-4.5f, -0.4f, 18.7f), Vec3(15.0f, -0.4f, 18.7f)};
+// The departure guide: arrows down the aisle from inside the rear door to the lever.
+constexpr float GuideStartZ = 1.0f;
+constexpr float GuideEndZ = 35.0f;
+constexpr float GuideSpacing = 2.5f;
+
+// ---- cockpit door (hinged on the left jamb, swings into the cockpit) ----
+constexpr Vec3 CockpitDoorHinge{AisleCenterX - CockpitDoorWidth * 0.5f, 0.0f, BulkheadZ + WallThickness * 0.5f};
+constexpr float CockpitDoorOpenYaw = -95.0f;         // degrees about the hinge when open
 
 } // namespace content::CabinLayout

@@ -40,14 +40,28 @@ float ParticleSystem::NextRandom() {
     return static_cast<float>(rng >> 8) / 16777215.0f;
 }
 
+namespace {
+// Visits every particle system on an object and below it, depth first, without allocating;
+// stops early when visit answers true.
+template <class F> bool visitSystems(const GameObject* g, F&& visit) {
+    for (const auto& c : g->Components())
+        if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()))
+            if (visit(*ps)) return true;
+    for (size_t i = 0, n = g->ChildCount(); i < n; ++i)
+        if (visitSystems(g->ChildAt(i), visit)) return true;
+    return false;
+}
+} // namespace
+
 template <class F> void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
     if (!withChildren) {
         f(*this);
         return;
     }
-    std::vector<ParticleSystem*> all;
-    gameObject()->GetComponentsInChildren<ParticleSystem>(all, true);
-    for (ParticleSystem* ps : all) f(*ps);
+    visitSystems(gameObject(), [&](ParticleSystem& ps) {
+        f(ps);
+        return false;
+    });
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -92,12 +106,9 @@ bool ParticleSystem::IsEmitting() const {
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (IsEmitting() || !particles.empty() || (playing && delayLeft > 0.0f)) return true;
     if (!withChildren) return false;
-    for (Transform* child : transform()->Children()) {
-        std::vector<ParticleSystem*> below;
-        child->gameObject()->GetComponentsInChildren<ParticleSystem>(below, true);
-        for (const ParticleSystem* ps : below)
-            if (ps->IsAlive(false)) return true;
-    }
+    for (size_t i = 0, n = gameObject()->ChildCount(); i < n; ++i)
+        if (visitSystems(gameObject()->ChildAt(i), [](const ParticleSystem& ps) { return ps.IsAlive(false); }))
+            return true;
     return false;
 }
 

@@ -122,7 +122,7 @@ void GameManager::Update() {
             const float metres = std::round(timeline->DistanceMetres());
             if (metres != shownDistance || l->text.empty()) {
                 shownDistance = metres;
-                l->text = FormatDistance(metres);
+                FormatDistance(metres, l->text);
             }
         }
     UpdateFlightButtons();
@@ -233,11 +233,20 @@ void GameManager::ApplyUiState(UiFlowState state) {
 void GameManager::LockCursor() { engine::Input::SetCursor(!IsIOS, IsIOS); }
 
 std::string GameManager::FormatDistance(float metres) {
+    std::string text;
+    FormatDistance(metres, text);
+    return text;
+}
+
+void GameManager::FormatDistance(float metres, std::string& out) {
     double m = std::isfinite(metres) ? std::round(static_cast<double>(metres)) : 0.0;
     if (m == 0.0) m = 0.0; // no "-0"
     char digits[64];
     std::snprintf(digits, sizeof digits, "%.0f", m);
-    return std::string("飞行距离：") + digits + " 米";
+    // Reuses out's buffer: the HUD rewrites this text many times a second.
+    out.assign("飞行距离：");
+    out.append(digits);
+    out.append(" 米");
 }
 
 // ---- starting a flight --------------------------------------------------------------------

@@ -124,6 +124,8 @@ public:
     void LockCursor();
     // "飞行距离：{m:F0} 米".
     static std::string FormatDistance(float metres);
+    // The same text written into out, reusing its storage.
+    static void FormatDistance(float metres, std::string& out);
 
     // End of flight.
     void GameEndedPolaroid();
