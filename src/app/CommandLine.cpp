@@ -5,16 +5,37 @@
 #include "app/StateDump.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "game/flight/ScenarioManager.h"
+#include <cstdio>
 #include <chrono>
 #include <iostream>
 
 namespace app {
 
 namespace {
-// Plays without a window: the game loop at a fixed frame time, printing what happens.
+// Plays without a window: the game loop at a fixed frame time. The demo boards route 0 through the
+// menu's own buttons, starts the plane as the crew would, and prints the flight as it goes.
 int RunHeadless(GameSession& session) {
-    const float dt = GameSession::ScriptedFrameTime;
-    for (int i = 0; i < 120; ++i) session.Frame(dt);
+    ScriptRunner play(session, std::cout, std::cerr);
+    std::string error;
+    auto run = [&](const char* line) {
+        if (!play.RunLine(line, error)) std::cerr << "demo: " << line << ": " << error << '\n';
+    };
+    run("wait 4");
+    run("try-click DailyOk");
+    run("click Button_Start");
+    run("click RouteCard0");
+    run("frames 30");
+    if (auto* timeline = game::ScenarioManager::Instance) timeline->StartFlight();
+    std::cout << "Demo flight on route 0: the crew has started the plane.\n";
+    for (int second = 10; second <= 60; second += 10) {
+        run("wait 10");
+        const nlohmann::json s = StateDump::Capture(session.Scene());
+        if (!s.contains("timeline")) break;
+        const auto& t = s["timeline"];
+        std::printf("  %3d s  %6.0f m  stability %5.1f %%  earnings %d\n", second, t["DistanceMetres"].get<double>(),
+                    t["Stability"].get<double>() * 100.0, s.contains("ledger") ? s["ledger"]["Earnings"].get<int>() : 0);
+    }
     std::cout << StateDump::Capture(session.Scene()).dump(2) << '\n';
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "content/FlightSlotsBuilder.h"
+#include "content/CabinLayout.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
@@ -20,34 +21,9 @@ namespace {
 using engine::Vec3;
 using engine::Vec4;
 
-// Where the damage slots sit in the cabin (cabin space: the aisle runs between x = 4 and
-// x = 6.5 along z, the far cabin lies beyond z = 25, the cockpit at the front end).
-namespace slots {
-constexpr float WallLeftX = 0.35f;
-constexpr float WallRightX = 10.15f;
-constexpr float PanelHeight = 1.5f;
-constexpr std::array<Vec3, 4> HullPanels{Vec3(WallLeftX, PanelHeight, 9.0f), Vec3(WallRightX, PanelHeight, 15.0f),
-                                         Vec3(WallLeftX, PanelHeight, 29.0f), Vec3(WallRightX, PanelHeight, 35.0f)};
-constexpr Vec3 PanelSize{0.1f, 1.1f, 1.6f};
-constexpr std::array<Vec3, 6> FireSlots{Vec3(4.6f, 0.05f, 6.0f),  Vec3(5.9f, 0.05f, 12.0f), Vec3(4.4f, 0.05f, 19.0f),
-                                        Vec3(6.1f, 0.05f, 27.0f), Vec3(4.8f, 0.05f, 33.0f), Vec3(5.6f, 0.05f, 39.0f)};
-// Wing-ice patches on the two wings, outside the cabin walls.
-constexpr std::array<Vec3, 4> IcePatches{Vec3(-3.0f, 0.4f, 20.0f), Vec3(-7.0f, 0.4f, 21.0f), Vec3(13.5f, 0.4f, 20.0f),
-                                         Vec3(17.5f, 0.4f, 21.0f)};
-constexpr Vec3 IceSize{2.6f, 0.12f, 1.8f};
-// Engines under the wings burn while the plane falls.
-constexpr std::array<Vec3, 2> EndFires{Vec3(-4.5f, -0.4f, 22.0f), Vec3(15.0f, -0.4f, 22.0f)};
-constexpr std::array<Vec3, 4> AlarmLights{Vec3(5.25f, 2.9f, 5.0f), Vec3(5.25f, 2.9f, 15.0f), Vec3(5.25f, 2.9f, 27.0f),
-                                          Vec3(5.25f, 2.9f, 38.0f)};
-// The departure guide runs down the aisle from the boarding door to the cockpit.
-constexpr float ArrowStartZ = 1.0f;
-constexpr float ArrowEndZ = 42.0f;
-constexpr float ArrowSpacing = 2.5f;
-constexpr Vec3 GunnerRight{9.4f, 0.0f, 30.5f};
-constexpr Vec3 GunnerLeft{1.1f, 0.0f, 30.5f};
-} // namespace slots
+namespace L = CabinLayout;
 
-const Vec4 HullColor{0.78f, 0.8f, 0.84f, 1.0f};
+const Vec4 HullColor{0.82f, 0.83f, 0.80f, 1.0f};
 const Vec4 IceColor{0.75f, 0.9f, 1.0f, 0.7f};
 const Vec4 ArrowColor{1.0f, 0.85f, 0.15f, 1.0f};
 const Vec3 CalmLight{1.0f, 0.95f, 0.85f};
@@ -59,6 +35,14 @@ engine::GameObject* Place(engine::Scene& scene, const std::string& name, engine:
     return g;
 }
 
+// The cabin's own piece of that name, or (without a cabin) a new object at the layout point.
+engine::GameObject* CabinPiece(engine::Scene& scene, engine::Transform* cabin, engine::Transform* fallbackParent,
+                               const std::string& name, Vec3 position) {
+    if (cabin)
+        if (engine::Transform* t = cabin->FindDeep(name)) return t->gameObject();
+    return Place(scene, name, fallbackParent, position);
+}
+
 engine::ParticleSystem* Effect(engine::GameObject* g, engine::ParticleSystem::Preset preset) {
     auto* ps = g->AddComponent<engine::ParticleSystem>(preset);
     ps->main.playOnAwake = false;
@@ -66,19 +50,25 @@ engine::ParticleSystem* Effect(engine::GameObject* g, engine::ParticleSystem::Pr
     return ps;
 }
 
-void BuildHull(engine::Scene& scene, engine::Transform* parent, game::ScenarioManager& timeline) {
+// The cabin's hull panels are the only panel look of each hull part: the timeline hides a
+// panel's renderer while it is broken.
+void BuildHull(engine::Scene& scene, engine::Transform* cabin, engine::Transform* parent, game::ScenarioManager& timeline) {
     std::array<engine::Ref<engine::MeshRenderer>*, 4> panels{&timeline.hull1, &timeline.hull2, &timeline.hull3, &timeline.hull4};
     std::array<engine::Ref<engine::ParticleSystem>*, 4> breaches{&timeline.hull1Explosion, &timeline.hull2Explosion,
                                                                  &timeline.hull3Explosion, &timeline.hull4Explosion};
-    for (size_t i = 0; i < slots::HullPanels.size(); ++i) {
+    for (size_t i = 0; i < L::HullPanels.size(); ++i) {
         std::string n = std::to_string(i + 1);
-        engine::GameObject* panel = Place(scene, "HullPanel" + n, parent, slots::HullPanels[i]);
-        panel->transform()->SetLocalScale(slots::PanelSize);
-        *panels[i] = panel->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Box, HullColor);
+        engine::GameObject* panel = CabinPiece(scene, cabin, parent, "HullPanel_" + n, L::HullPanels[i]);
+        auto* look = panel->GetComponent<engine::MeshRenderer>();
+        if (!look) {
+            panel->transform()->SetLocalScale(L::HullPanelSize);
+            look = panel->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Box, HullColor);
+        }
+        *panels[i] = look;
 
         // The breach: smoke and sparks blowing out through the hole while it is open.
-        engine::GameObject* breach = Place(scene, "HullBreach" + n, parent, slots::HullPanels[i]);
-        bool leftWall = slots::HullPanels[i].x < 5.0f;
+        engine::GameObject* breach = Place(scene, "HullBreach" + n, parent, L::HullPanels[i]);
+        bool leftWall = L::HullPanels[i].x < L::AisleCenterX;
         breach->transform()->SetLocalRotation(engine::VecMath::LookRotation(Vec3(leftWall ? -1.0f : 1.0f, 0.0f, 0.0f), Vec3(0, 1, 0)));
         auto* smoke = Effect(breach, engine::ParticleSystem::Preset::Smoke);
         *breaches[i] = smoke;
@@ -87,29 +77,34 @@ void BuildHull(engine::Scene& scene, engine::Transform* parent, game::ScenarioMa
     }
 }
 
-void BuildFires(engine::Scene& scene, engine::Transform* parent, game::ScenarioManager& timeline) {
-    for (size_t i = 0; i < slots::FireSlots.size(); ++i) {
-        std::string n = std::to_string(i + 1);
-        engine::GameObject* slot = Place(scene, "FireSlot" + n, parent, slots::FireSlots[i]);
-        slot->transform()->SetLocalRotation(engine::VecMath::LookRotation(Vec3(0, 1, 0), Vec3(0, 0, 1)));
-        timeline.fireParticles.push_back(Effect(slot, engine::ParticleSystem::Preset::Fire));
-        engine::GameObject* smoke = Place(scene, "FireSmoke" + n, slot->transform(), Vec3(0.0f, 0.0f, 0.6f));
+// Fires burn on the cabin's fire slots (floor points in the overwing aisle).
+void BuildFires(engine::Scene& scene, engine::Transform* cabin, engine::Transform* parent, game::ScenarioManager& timeline) {
+    for (size_t i = 0; i < L::FireSlots.size(); ++i) {
+        std::string n = std::to_string(i);
+        engine::GameObject* slot = CabinPiece(scene, cabin, parent, "FireSlot_" + n, L::FireSlots[i]);
+        engine::GameObject* flames = Place(scene, "Fire", slot->transform(), Vec3(0.0f, 0.05f, 0.0f));
+        flames->transform()->SetLocalRotation(engine::VecMath::LookRotation(Vec3(0, 1, 0), Vec3(0, 0, 1)));
+        timeline.fireParticles.push_back(Effect(flames, engine::ParticleSystem::Preset::Fire));
+        engine::GameObject* smoke = Place(scene, "FireSmoke", flames->transform(), Vec3(0.0f, 0.0f, 0.6f));
         Effect(smoke, engine::ParticleSystem::Preset::Smoke);
     }
-    for (size_t i = 0; i < slots::EndFires.size(); ++i) {
-        engine::GameObject* fire = Place(scene, "EndFire" + std::to_string(i + 1), parent, slots::EndFires[i]);
+    for (size_t i = 0; i < L::EngineFires.size(); ++i) {
+        engine::GameObject* fire = Place(scene, "EndFire" + std::to_string(i + 1), parent, L::EngineFires[i]);
         fire->transform()->SetLocalRotation(engine::VecMath::LookRotation(Vec3(0, 1, 0), Vec3(0, 0, 1)));
         fire->transform()->SetLocalScale(Vec3(2.0f));
         timeline.endFires.push_back(Effect(fire, engine::ParticleSystem::Preset::Fire));
     }
 }
 
-void BuildIce(engine::Scene& scene, engine::Transform* parent, game::ScenarioManager& timeline) {
-    for (size_t i = 0; i < slots::IcePatches.size(); ++i) {
-        engine::GameObject* patch = Place(scene, "WingIce" + std::to_string(i + 1), parent, slots::IcePatches[i]);
-        patch->transform()->SetLocalScale(slots::IceSize);
+// Frost over the overwing windows, on the cabin's ice slots; shown while that wing is iced.
+void BuildIce(engine::Scene& scene, engine::Transform* cabin, engine::Transform* parent, game::ScenarioManager& timeline) {
+    for (size_t i = 0; i < L::IceSlots.size(); ++i) {
+        engine::GameObject* slot = CabinPiece(scene, cabin, parent, "IceSlot_" + std::to_string(i), L::IceSlots[i]);
+        engine::GameObject* patch = Place(scene, "WingIce", slot->transform(), Vec3(0.0f));
+        patch->transform()->SetLocalScale(L::IcePatchSize);
         auto* look = patch->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Box, IceColor);
         look->material.smoothness = 0.9f;
+        look->castShadows = false;
         look->SetEnabled(false); // shown while iced
         timeline.iceObj.push_back(look);
     }
@@ -127,8 +122,8 @@ void BuildAlarm(engine::Scene& scene, engine::Transform* parent, game::ScenarioM
         engine::Ref<engine::MeshRenderer> bulb;
     };
     std::vector<Lamp> lamps;
-    for (size_t i = 0; i < slots::AlarmLights.size(); ++i) {
-        engine::GameObject* lamp = Place(scene, "AlarmLight" + std::to_string(i + 1), root->transform(), slots::AlarmLights[i]);
+    for (size_t i = 0; i < L::AlarmLights.size(); ++i) {
+        engine::GameObject* lamp = Place(scene, "AlarmLight" + std::to_string(i + 1), root->transform(), L::AlarmLights[i]);
         auto* light = lamp->AddComponent<engine::Light>(engine::Light::Type::Point, CalmLight, 0.6f);
         light->range = 7.0f;
         light->shadows = engine::Light::Shadows::None;
@@ -162,9 +157,9 @@ void BuildAlarm(engine::Scene& scene, engine::Transform* parent, game::ScenarioM
 void BuildDepartureGuide(engine::Scene& scene, engine::Transform* parent, game::ScenarioManager& timeline) {
     engine::GameObject* guide = Place(scene, "DepartureArrows", parent, Vec3(0.0f));
     int index = 1;
-    for (float z = slots::ArrowStartZ; z <= slots::ArrowEndZ; z += slots::ArrowSpacing, ++index) {
+    for (float z = L::GuideStartZ; z <= L::GuideEndZ; z += L::GuideSpacing, ++index) {
         // Each arrow is a chevron of two flat bars pointing towards the cockpit (+z).
-        engine::GameObject* arrow = Place(scene, "Arrow" + std::to_string(index), guide->transform(), Vec3(5.25f, 0.03f, z));
+        engine::GameObject* arrow = Place(scene, "Arrow" + std::to_string(index), guide->transform(), Vec3(L::AisleCenterX, 0.03f, z));
         for (int side = -1; side <= 1; side += 2) {
             engine::GameObject* bar = Place(scene, side < 0 ? "ArrowLeft" : "ArrowRight", arrow->transform(),
                                             Vec3(0.18f * static_cast<float>(side), 0.0f, -0.18f));
@@ -175,7 +170,7 @@ void BuildDepartureGuide(engine::Scene& scene, engine::Transform* parent, game::
             look->material.emissive = Vec3(ArrowColor) * 0.8f;
         }
     }
-    engine::GameObject* glow = Place(scene, "ArrowSparkles", guide->transform(), Vec3(5.25f, 0.1f, slots::ArrowEndZ));
+    engine::GameObject* glow = Place(scene, "ArrowSparkles", guide->transform(), Vec3(L::AisleCenterX, 0.1f, L::GuideEndZ));
     auto* sparkles = glow->AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Preset::Sparks);
     sparkles->main.looping = true;
     sparkles->main.playOnAwake = true;
@@ -193,23 +188,23 @@ void BuildFlightSlots(engine::Scene& scene, engine::GameObject* cabin) {
     auto* timeline = root->AddComponent<game::ScenarioManager>();
     engine::GameObject* group = scene.CreateObject("FlightSlots", parent);
 
-    BuildHull(scene, group->transform(), *timeline);
-    BuildFires(scene, group->transform(), *timeline);
-    BuildIce(scene, group->transform(), *timeline);
+    BuildHull(scene, parent, group->transform(), *timeline);
+    BuildFires(scene, parent, group->transform(), *timeline);
+    BuildIce(scene, parent, group->transform(), *timeline);
     BuildAlarm(scene, group->transform(), *timeline);
     BuildDepartureGuide(scene, group->transform(), *timeline);
 
-    timeline->GunnerRightPlayerPos = Place(scene, "GunnerRightPlayerPos", group->transform(), slots::GunnerRight);
-    timeline->GunnerLeftPlayerPos = Place(scene, "GunnerLeftPlayerPos", group->transform(), slots::GunnerLeft);
+    timeline->GunnerRightPlayerPos = CabinPiece(scene, parent, group->transform(), "GunnerSeat_R", L::GunnerSeatRight);
+    timeline->GunnerLeftPlayerPos = CabinPiece(scene, parent, group->transform(), "GunnerSeat_L", L::GunnerSeatLeft);
 
-    engine::GameObject* breachSound = Place(scene, "HullBreachSound", group->transform(), Vec3(5.25f, 1.5f, 20.0f));
+    engine::GameObject* breachSound = Place(scene, "HullBreachSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
     auto* boom = breachSound->AddComponent<engine::AudioSource>();
     boom->clip = engine::AudioClip::Load("thud");
     boom->playOnAwake = false;
     boom->spatialBlend = 1.0f;
     timeline->explosion = boom;
 
-    engine::GameObject* drone = Place(scene, "FlightSound", group->transform(), Vec3(5.25f, 1.5f, 20.0f));
+    engine::GameObject* drone = Place(scene, "FlightSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
     auto* hum = drone->AddComponent<engine::AudioSource>();
     hum->clip = engine::AudioClip::Load("hum");
     hum->playOnAwake = false;

@@ -1,15 +1,18 @@
 #include "content/GameScene.h"
 #include "content/BotTemplate.h"
+#include "content/CabinBuilder.h"
+#include "content/CabinLayout.h"
 #include "content/FlightSlotsBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/InteractionPointsBuilder.h"
+#include "content/Layers.h"
 #include "content/MenuBuilder.h"
 #include "content/PlayerTemplate.h"
 #include "content/SceneNames.h"
 #include "engine/Transform.h"
+#include "engine/nav/NavMeshWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -28,13 +31,7 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
-// Poses used until the cabin layout constants are shared (aisle between x = 4 and 6.5 along z,
-// boarding area at z < 0).
-constexpr Vec3 StartingSpawnPosition{5.25f, 0.0f, -3.0f};
-constexpr Vec3 RespawnPosition{5.25f, 0.0f, 2.0f};
-constexpr Vec3 CamHolderPosition{5.25f, 1.7f, -7.0f};
-constexpr Vec3 CamPosStartPosition{5.25f, 1.6f, -3.0f};
-constexpr Vec3 PolaroidPosition{5.25f, 3.0f, -20.0f};
+namespace L = CabinLayout;
 
 engine::GameObject* Point(engine::Scene& scene, const char* name, Vec3 position, Vec3 euler = Vec3(0.0f)) {
     engine::GameObject* g = scene.CreateObject(name);
@@ -43,29 +40,31 @@ engine::GameObject* Point(engine::Scene& scene, const char* name, Vec3 position,
     return g;
 }
 
-// A plain walkable floor with a light, standing in for the cabin until its builder lands.
-engine::GameObject* BuildPlainCabin(engine::Scene& scene) {
-    engine::GameObject* cabin = scene.CreateObject("Cabin");
-    engine::GameObject* floor = scene.CreateObject(names::Floor, cabin->transform());
-    floor->transform()->SetPosition(Vec3(5.25f, -0.05f, 12.0f));
-    floor->transform()->SetLocalScale(Vec3(6.0f, 0.1f, 40.0f));
-    floor->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Box, Vec4(0.55f, 0.57f, 0.62f, 1.0f));
-    engine::GameObject* sun = scene.CreateObject("Sun", cabin->transform());
+// The cabin's marker of that name, or a new point at the layout pose when the cabin lacks it.
+engine::GameObject* Marker(engine::Scene& scene, engine::GameObject* cabin, const char* name, Vec3 position) {
+    if (cabin)
+        if (engine::Transform* t = cabin->transform()->FindDeep(name)) return t->gameObject();
+    return Point(scene, name, position);
+}
+
+// Daylight over the cabin and the apron.
+void BuildLight(engine::Scene& scene, engine::GameObject* cabin) {
+    engine::GameObject* sun = scene.CreateObject("Sun", cabin ? cabin->transform() : nullptr);
     sun->transform()->SetEulerAngles(Vec3(50.0f, -30.0f, 0.0f));
     sun->AddComponent<engine::Light>(engine::Light::Type::Directional, Vec3(1.0f, 0.96f, 0.9f), 1.1f);
-    return cabin;
 }
 
 void BuildCamera(engine::Scene& scene, game::GameManager& game) {
-    engine::GameObject* holder = Point(scene, names::CamHolder, CamHolderPosition);
+    // Behind the menu the camera looks down the aisle from inside the rear door.
+    engine::GameObject* holder = Point(scene, names::CamHolder, L::MenuCameraPosition, L::MenuCameraEuler);
     engine::GameObject* camObject = scene.CreateObject(names::MainCamera, holder->transform());
     camObject->SetTag(names::MainCameraTag);
     auto* cam = camObject->AddComponent<engine::Camera>();
     cam->fieldOfView = 65.0f;
     cam->nearClipPlane = 0.05f;
     game.camHolder = holder;
-    game.camPosStart = Point(scene, names::CamPosStart, CamPosStartPosition);
-    game.cameraPosPolaroid = Point(scene, names::CameraPosPolaroid, PolaroidPosition);
+    game.camPosStart = Point(scene, names::CamPosStart, L::CamPosStart);
+    game.cameraPosPolaroid = Point(scene, names::CameraPosPolaroid, L::PolaroidPosition, L::PolaroidEuler);
 }
 
 engine::GameObject* BuildCanvas(engine::Scene& scene) {
@@ -133,7 +132,8 @@ void BuildEndScreen(engine::Scene& scene, engine::GameObject* canvas, game::Game
 } // namespace
 
 void BuildGameScene(engine::Scene& scene) {
-    engine::GameObject* cabin = BuildPlainCabin(scene);
+    engine::GameObject* cabin = BuildCabin(scene);
+    BuildLight(scene, cabin);
     BuildFlightSlots(scene, cabin);
     BuildInteractionPoints(scene);
 
@@ -143,8 +143,9 @@ void BuildGameScene(engine::Scene& scene) {
     controller->AddComponent<game::ExitKey>();
 
     BuildCamera(scene, *game);
-    game->startingSpawn = Point(scene, names::StartingSpawn, StartingSpawnPosition);
-    game->respawnPoint = Point(scene, names::RespawnPoint, RespawnPosition);
+    game->startingSpawn = Marker(scene, cabin, names::StartingSpawn, L::StartingSpawn);
+    game->respawnPoint = Marker(scene, cabin, names::RespawnPoint, L::RespawnPoint);
+    game->groundLayer = Layers::GroundMask;
     game->playerTemplate = PlayerTemplate();
     game->botTemplate = BotTemplate();
 
@@ -154,6 +155,9 @@ void BuildGameScene(engine::Scene& scene) {
     BuildNamedGroups(scene, canvas, *game);
     BuildEndScreen(scene, canvas, *game);
     BuildExitPanel(scene, canvas, *game);
+
+    // Every static collider is in place: the crew mates' navigation mesh is baked from them.
+    scene.System<engine::NavMeshWorld>().Bake();
 }
 
 } // namespace content

@@ -1,104 +1,241 @@
 #include "content/InteractionPointsBuilder.h"
+#include "content/CabinLayout.h"
+#include "content/Layers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/cabin/FlightBaggage.h"
 #include "game/player/InteractionPoint.h"
+#include "game/player/MachineGun.h"
+#include <algorithm>
 #include <string>
 
 namespace content {
 
 using engine::GameObject;
+using engine::MeshRenderer;
 using engine::Vec3;
+using engine::Vec4;
 using game::InteractableType;
 using game::InteractionPoint;
+namespace L = CabinLayout;
 
 namespace {
+
+constexpr Vec4 LeverColor{0.85f, 0.12f, 0.1f, 1.0f};
+constexpr Vec4 SteelColor{0.35f, 0.37f, 0.4f, 1.0f};
+constexpr Vec4 HandleColor{0.55f, 0.36f, 0.2f, 1.0f};
+constexpr Vec4 BottleColor{0.85f, 0.08f, 0.06f, 1.0f};
+constexpr Vec4 DoorColor{0.86f, 0.86f, 0.82f, 1.0f};
+constexpr Vec4 BagColors[] = {{0.2f, 0.25f, 0.45f, 1.0f}, {0.45f, 0.2f, 0.18f, 1.0f}, {0.15f, 0.35f, 0.2f, 1.0f},
+                              {0.3f, 0.3f, 0.32f, 1.0f}};
+constexpr Vec3 BagSize{0.9f, 0.38f, 0.6f};
+constexpr float DoorOpenSeconds = 0.6f;
+
+GameObject* Find(engine::Scene& scene, const std::string& name) { return scene.FindIncludingInactive(name); }
+
+// A cabin object the points need; a missing one is reported.
+GameObject* Require(engine::Scene& scene, const std::string& name) {
+    GameObject* g = Find(scene, name);
+    if (!g) engine::Log::Warning("Interaction points: no cabin object named " + name);
+    return g;
+}
+
+engine::BoxCollider* Trigger(GameObject* g, Vec3 size, Vec3 centre) {
+    auto* box = g->AddComponent<engine::BoxCollider>(size, centre);
+    box->SetIsTrigger(true);
+    return box;
+}
+
+InteractionPoint* AddPoint(GameObject* g, InteractableType type) {
+    auto* point = g->GetComponent<InteractionPoint>();
+    if (!point) point = g->AddComponent<InteractionPoint>();
+    point->Type = type;
+    return point;
+}
 
 // A trigger volume carrying an interaction point, placed beside the object it serves (same parent
 // and local position), so hiding or stopping that object never takes the point with it.
 InteractionPoint* PointBeside(engine::Scene& scene, GameObject* target, const std::string& name, InteractableType type,
                               Vec3 size, Vec3 centre) {
-    engine::Transform* parent = target->transform()->Parent();
-    GameObject* g = scene.CreateObject(name, parent);
+    GameObject* g = scene.CreateObject(name, target->transform()->Parent());
+    g->SetLayer(Layers::Interaction);
     g->transform()->SetLocalPosition(target->transform()->localPosition());
-    auto* box = g->AddComponent<engine::BoxCollider>(size, centre);
-    box->SetIsTrigger(true);
-    auto* point = g->AddComponent<InteractionPoint>();
-    point->Type = type;
-    return point;
+    g->transform()->SetLocalRotation(target->transform()->localRotation());
+    Trigger(g, size, centre);
+    return AddPoint(g, type);
 }
 
-// An interaction point on the object itself, with a trigger box when it has no collider.
+// An interaction point on a marker, with a trigger box round it.
 InteractionPoint* PointOn(GameObject* target, InteractableType type, Vec3 size, Vec3 centre = Vec3(0.0f)) {
     if (!target->GetComponent<engine::Collider>()) {
-        auto* box = target->AddComponent<engine::BoxCollider>(size, centre);
-        box->SetIsTrigger(true);
+        target->SetLayer(Layers::Interaction);
+        Trigger(target, size, centre);
     }
-    auto* point = target->GetComponent<InteractionPoint>();
-    if (!point) point = target->AddComponent<InteractionPoint>();
-    point->Type = type;
-    return point;
+    return AddPoint(target, type);
 }
 
-GameObject* Find(engine::Scene& scene, const std::string& name) { return scene.FindIncludingInactive(name); }
+GameObject* Look(engine::Scene& scene, const char* name, engine::Transform* parent, MeshRenderer::Mesh mesh, Vec3 local,
+                 Vec3 size, Vec4 color, Vec3 euler = Vec3(0.0f)) {
+    GameObject* g = scene.CreateObject(name, parent);
+    g->transform()->SetLocalPosition(local);
+    g->transform()->SetLocalEulerAngles(euler);
+    g->transform()->SetLocalScale(size);
+    g->AddComponent<MeshRenderer>(mesh, color);
+    return g;
+}
 
+// Hull panels, fire slots and ice slots of the cabin (indices as the flight timeline counts them).
 void BuildDamagePoints(engine::Scene& scene) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(L::HullPanels.size()); ++i) {
         std::string n = std::to_string(i + 1);
-        if (GameObject* panel = Find(scene, "HullPanel" + n)) {
-            // The panel is scaled to its size: measure the box in world units.
-            Vec3 size = panel->transform()->localScale() + Vec3(0.3f, 0.1f, 0.1f);
-            PointBeside(scene, panel, "HullRepair" + n, InteractableType::HullHammerRepair, size, Vec3(0.0f))->hullIndex = i;
-        }
+        if (GameObject* panel = Require(scene, "HullPanel_" + n))
+            PointBeside(scene, panel, "HullRepair_" + n, InteractableType::HullHammerRepair,
+                        L::HullPanelSize + Vec3(0.4f, 0.1f, 0.1f), Vec3(0.0f))
+                ->hullIndex = i;
     }
-    for (int i = 0;; ++i) {
-        GameObject* slot = Find(scene, "FireSlot" + std::to_string(i + 1));
-        if (!slot) break;
-        PointBeside(scene, slot, "FirePoint" + std::to_string(i + 1), InteractableType::Fires, Vec3(1.4f, 1.6f, 1.4f),
-                    Vec3(0.0f, 0.8f, 0.0f))
-            ->fireIndex = i;
+    for (int i = 0; i < static_cast<int>(L::FireSlots.size()); ++i) {
+        std::string n = std::to_string(i);
+        if (GameObject* slot = Require(scene, "FireSlot_" + n))
+            PointBeside(scene, slot, "FirePoint_" + n, InteractableType::Fires, Vec3(1.2f, 1.5f, 1.2f),
+                        Vec3(0.0f, 0.75f, 0.0f))
+                ->fireIndex = i;
     }
-    for (int i = 0;; ++i) {
-        GameObject* patch = Find(scene, "WingIce" + std::to_string(i + 1));
-        if (!patch) break;
-        Vec3 size = patch->transform()->localScale() + Vec3(0.2f, 0.6f, 0.2f);
-        PointBeside(scene, patch, "IcePoint" + std::to_string(i + 1), InteractableType::Ice, size, Vec3(0.0f, 0.2f, 0.0f))
-            ->iceIndex = i;
+    for (int i = 0; i < static_cast<int>(L::IceSlots.size()); ++i) {
+        std::string n = std::to_string(i);
+        if (GameObject* slot = Require(scene, "IceSlot_" + n))
+            PointBeside(scene, slot, "IcePoint_" + n, InteractableType::Ice, L::IcePatchSize + Vec3(0.5f, 0.2f, 0.2f),
+                        Vec3(0.0f))
+                ->iceIndex = i;
     }
 }
 
-// Cabin furniture placed by the cabin builder, found by name; a missing one is reported once.
-struct FurnitureRow {
-    const char* name;
-    InteractableType type;
-    Vec3 size;
-    Vec3 centre;
-};
+// The departure lever, the tool racks (with their tools on show) and the two door guns.
+void BuildFittings(engine::Scene& scene) {
+    if (GameObject* mount = Require(scene, "LeverMount")) {
+        engine::Transform* t = mount->transform();
+        Look(scene, "LeverShaft", t, MeshRenderer::Mesh::Cylinder, Vec3(0, 0.0f, 0), Vec3(0.05f, 0.15f, 0.05f), SteelColor,
+             Vec3(-20.0f, 0, 0));
+        Look(scene, "LeverKnob", t, MeshRenderer::Mesh::Sphere, Vec3(0, 0.14f, -0.05f), Vec3(0.1f), LeverColor);
+        PointOn(mount, InteractableType::Lever, Vec3(0.6f, 0.7f, 0.6f), Vec3(0, 0.1f, 0));
+    }
+    if (GameObject* rack = Require(scene, "HammerRack")) {
+        engine::Transform* t = rack->transform();
+        Look(scene, "RackHammerHandle", t, MeshRenderer::Mesh::Cylinder, Vec3(0, -0.05f, 0.05f), Vec3(0.04f, 0.18f, 0.04f),
+             HandleColor);
+        Look(scene, "RackHammerHead", t, MeshRenderer::Mesh::Box, Vec3(0, 0.14f, 0.05f), Vec3(0.18f, 0.08f, 0.08f), SteelColor);
+        PointOn(rack, InteractableType::Hammer, Vec3(0.6f, 0.7f, 0.5f), Vec3(0, 0, 0.1f));
+    }
+    if (GameObject* rack = Require(scene, "ExtinguisherRack")) {
+        engine::Transform* t = rack->transform();
+        Look(scene, "RackExtinguisher", t, MeshRenderer::Mesh::Cylinder, Vec3(0, 0, 0.08f), Vec3(0.14f, 0.22f, 0.14f),
+             BottleColor);
+        PointOn(rack, InteractableType::Extingisher, Vec3(0.6f, 0.8f, 0.5f), Vec3(0, 0, 0.1f));
+    }
+    const struct {
+        const char* mount;
+        InteractableType type;
+    } guns[] = {{"GunMount_R", InteractableType::MGRight}, {"GunMount_L", InteractableType::MGLeft}};
+    for (const auto& g : guns) {
+        GameObject* mount = Require(scene, g.mount);
+        if (!mount) continue;
+        // The mount faces out of its door: the barrel points along its forward axis.
+        Look(scene, "GunBarrel", mount->transform(), MeshRenderer::Mesh::Cylinder, Vec3(0, 0, 0.35f),
+             Vec3(0.07f, 0.35f, 0.07f), SteelColor, Vec3(90.0f, 0, 0));
+        Look(scene, "GunBody", mount->transform(), MeshRenderer::Mesh::Box, Vec3(0), Vec3(0.2f, 0.22f, 0.4f), SteelColor);
+        auto* gun = mount->GetComponent<game::MachineGun>();
+        if (!gun) gun = mount->AddComponent<game::MachineGun>();
+        PointOn(mount, g.type, Vec3(0.8f, 0.8f, 1.0f), Vec3(0, 0, 0.2f))->mg = gun;
+    }
+}
 
-void BuildFurniturePoints(engine::Scene& scene) {
-    const FurnitureRow rows[] = {
-        {"Lever", InteractableType::Lever, Vec3(0.4f, 0.5f, 0.4f), Vec3(0.0f)},
-        {"HammerRack", InteractableType::Hammer, Vec3(0.6f, 0.6f, 0.4f), Vec3(0.0f)},
-        {"ExtinguisherRack", InteractableType::Extingisher, Vec3(0.6f, 0.8f, 0.4f), Vec3(0.0f)},
-        {"MGRight", InteractableType::MGRight, Vec3(0.8f, 0.8f, 0.8f), Vec3(0.0f)},
-        {"MGLeft", InteractableType::MGLeft, Vec3(0.8f, 0.8f, 0.8f), Vec3(0.0f)},
+// The cockpit door: a leaf on a hinge at the left jamb that swings into the cockpit while its
+// animator's "Open" is set. It starts shut; the hinge is kinematic, so the nav mesh keeps the
+// doorway (crew mates open closed doors they pass).
+void BuildCockpitDoor(engine::Scene& scene, engine::Transform* cabin) {
+    GameObject* hinge = scene.CreateObject("CockpitDoor", cabin);
+    hinge->transform()->SetLocalPosition(L::CockpitDoorHinge);
+    GameObject* leaf = scene.CreateObject("DoorLeaf", hinge->transform());
+    leaf->transform()->SetLocalPosition(Vec3(L::CockpitDoorWidth * 0.5f, L::CockpitDoorHeight * 0.5f, 0.0f));
+    leaf->transform()->SetLocalScale(Vec3(L::CockpitDoorWidth - 0.04f, L::CockpitDoorHeight - 0.02f, 0.06f));
+    leaf->AddComponent<engine::BoxCollider>();
+    leaf->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, DoorColor);
+    auto* body = hinge->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+
+    auto* animator = hinge->AddComponent<engine::Animator>();
+    animator->AddParameter("Open", engine::Animator::ParamType::Bool);
+    int layer = animator->AddLayer("Base");
+    engine::Ref<engine::Transform> pivot = hinge->transform();
+    auto swing = [pivot](bool opening) {
+        return [pivot, opening](engine::Animator&, float t, float) {
+            if (engine::Transform* p = pivot.Get()) {
+                float k = std::clamp(t, 0.0f, 1.0f);
+                k = k * k * (3.0f - 2.0f * k);
+                p->SetLocalEulerAngles(Vec3(0.0f, L::CockpitDoorOpenYaw * (opening ? k : 1.0f - k), 0.0f));
+            }
+        };
     };
-    for (const FurnitureRow& row : rows) {
-        GameObject* target = Find(scene, row.name);
-        if (!target) {
-            engine::Log::Warning(std::string("Interaction points: no cabin object named ") + row.name);
-            continue;
-        }
-        PointOn(target, row.type, row.size, row.centre);
+    animator->AddState(layer, {"Shut", 1.0f, true, {}}, true);
+    animator->AddState(layer, {"Opening", DoorOpenSeconds, false, swing(true)});
+    animator->AddState(layer, {"Closing", DoorOpenSeconds, false, swing(false)});
+    using Cond = engine::Animator::Condition;
+    animator->AddTransition(layer, {"Shut", "Opening", {{"Open", Cond::Op::IsTrue, 0.0f}}, false});
+    animator->AddTransition(layer, {"Closing", "Opening", {{"Open", Cond::Op::IsTrue, 0.0f}}, false});
+    animator->AddTransition(layer, {"Opening", "Closing", {{"Open", Cond::Op::IsFalse, 0.0f}}, false});
+    AddPoint(hinge, InteractableType::Door);
+}
+
+// Every passenger seat and both pilot seats take a sitting player. The point sits 0.3 m right of
+// and 0.1 m ahead of the seat's floor point, so the sitting pose lands on the seat's middle; its
+// trigger box covers the whole seat, so a look at any part of it finds the point.
+void BuildChairs(engine::Scene& scene) {
+    auto chair = [&](GameObject* seat) {
+        GameObject* g = scene.CreateObject("ChairPoint", seat->transform());
+        g->SetLayer(Layers::Interaction);
+        g->transform()->SetLocalPosition(Vec3(0.3f, 0.0f, 0.1f));
+        Trigger(g, L::SeatSize + Vec3(0.05f, 0.05f, 0.05f), Vec3(-0.3f, L::SeatSize.y * 0.5f, -0.1f));
+        AddPoint(g, InteractableType::Chair);
+    };
+    for (int r = 0; r < L::SeatRows; ++r)
+        for (int c = 0; c < L::SeatColumns; ++c)
+            if (GameObject* seat = Require(scene, "Seat_" + std::to_string(r) + "_" + std::to_string(c))) chair(seat);
+    for (const char* name : {"PilotSeat1", "PilotSeat2"})
+        if (GameObject* seat = Require(scene, name)) chair(seat);
+}
+
+// A bag in every rack slot: searchable through the flight HUD while it has searches left; once a
+// strike knocks it off its rack, its point returns it.
+void BuildBags(engine::Scene& scene, engine::Transform* cabin) {
+    GameObject* group = scene.CreateObject("Bags", cabin);
+    for (int i = 0; i < L::BagSlots; ++i) {
+        GameObject* bag = scene.CreateObject("Bag_" + std::to_string(i), group->transform());
+        bag->SetLayer(Layers::Items);
+        bag->transform()->SetLocalPosition(L::BagSlot(i) + Vec3(0.0f, BagSize.y * 0.5f, 0.0f));
+        bag->AddComponent<engine::BoxCollider>(BagSize);
+        GameObject* look = Look(scene, "BagLook", bag->transform(), MeshRenderer::Mesh::Box, Vec3(0.0f), BagSize,
+                                BagColors[static_cast<size_t>(i) % std::size(BagColors)]);
+        look->SetLayer(Layers::Items);
+        bag->AddComponent<game::FlightBaggage>();
+        AddPoint(bag, InteractableType::Bag)->_CannotInteract = true;
     }
 }
 
 } // namespace
 
 void BuildInteractionPoints(engine::Scene& scene) {
+    GameObject* cabin = Require(scene, "Cabin");
+    engine::Transform* root = cabin ? cabin->transform() : nullptr;
     BuildDamagePoints(scene);
-    BuildFurniturePoints(scene);
+    BuildFittings(scene);
+    BuildCockpitDoor(scene, root);
+    BuildChairs(scene);
+    BuildBags(scene, root);
 }
 
 } // namespace content

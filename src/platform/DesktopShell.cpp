@@ -17,6 +17,7 @@
 #include "platform/GlRenderer.h"
 #include "platform/TouchControls.h"
 #include "platform/UiPainter.h"
+#include <string_view>
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <algorithm>
@@ -65,6 +66,15 @@ bool DesktopShell::Init(const app::WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
+        return false;
+    }
+    // SDL falls back to its off-screen driver when there is no display; a player would then get
+    // an invisible window. Off-screen drawing only when asked for by name (screenshot tests).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        SDL_Quit();
+        error = "no display available";
         return false;
     }
     // Game controllers are optional; a failure here only loses them.
