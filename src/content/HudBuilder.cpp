@@ -60,9 +60,9 @@ namespace {
 using engine::Vec2;
 using engine::Vec4;
 
-// Banner slide: hidden above the top edge when idle, 40 units below it when shown.
+// Banner slide: hidden above the top edge when idle, shown below the gauge and distance read-out.
 constexpr float BannerHidden = -180.0f;
-constexpr float BannerShown = 40.0f;
+constexpr float BannerShown = 190.0f;
 
 void SlideBanner(engine::Animator& a, float from, float to, float t) {
     if (auto* rt = a.gameObject()->GetComponent<engine::RectTransform>())
