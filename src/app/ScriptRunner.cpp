@@ -6,6 +6,9 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/animation/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/flight/ScenarioManager.h"
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -287,6 +290,32 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string& error) {
         nlohmann::json state = StateDump::Capture(session.Scene());
         const nlohmann::json* v = Lookup(state, w[1]);
         out << w[1] << " = " << (v ? v->dump() : "(absent)") << '\n';
+    } else if (cmd == "break-hull" || cmd == "light-fire" || cmd == "ice-wing") {
+        // Damage on demand, through the flight timeline: hull part N breaks, fire slot N lights,
+        // wing-ice slot N freezes over.
+        int n = 0;
+        if (!need(1, "break-hull N | light-fire N | ice-wing N") || !parseInt(w[1], n)) {
+            error = "usage: " + cmd + " N";
+            return false;
+        }
+        game::ScenarioManager* t = game::ScenarioManager::Instance;
+        if (!t) { error = "there is no flight timeline"; return false; }
+        const int slots = cmd == "break-hull" ? game::ScenarioManager::HullCount
+                        : cmd == "light-fire" ? static_cast<int>(t->Fires.size())
+                                              : static_cast<int>(t->IceBools.size());
+        if (n < 0 || n >= slots) { error = cmd + ": slot " + w[1] + " is not between 0 and " + std::to_string(slots - 1); return false; }
+        if (cmd == "break-hull") {
+            t->BreakHull(n);
+        } else if (cmd == "light-fire") {
+            t->TriggerFire(n);
+        } else if (!t->IceBools[static_cast<size_t>(n)]) {
+            // The timeline ices random slots only; this one is iced the way it ices a slot.
+            if (!t->HasIce()) ++t->IceTaskVersion;
+            t->IceBools[static_cast<size_t>(n)] = true;
+            if (static_cast<size_t>(n) < t->iceObj.size())
+                if (auto* patch = t->iceObj[static_cast<size_t>(n)].Get()) patch->SetEnabled(true);
+            if (auto* alarm = t->lights.Get()) alarm->SetBool("Red", true);
+        }
     } else if (cmd == "restart") {
         session.Relaunch();
     } else if (cmd == "echo") {

@@ -12,6 +12,7 @@ namespace app {
 //   release | look DX DY | teleport X Y Z [YAW] | wait SECONDS | frames N | screenshot FILE
 //   dump FILE | expect PATH OP VALUE | expect-text NAME OP VALUE | expect-shown NAME BOOL
 //   print PATH | restart | echo TEXT
+//   break-hull N | light-fire N | ice-wing N   (damage on demand: hull part, fire slot, wing-ice slot N)
 // "# ..." is a comment. ${today} and ${yesterday} expand to UTC dates as yyyyMMdd.
 // A line that cannot be carried out stops the run with a message naming the line.
 class ScriptRunner {

@@ -3,6 +3,7 @@
 #include "engine/Time.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Label.h"
 #include "game/bots/Bot.h"
 #include "game/flight/FlightEconomy.h"
@@ -71,11 +72,21 @@ nlohmann::json StateDump::Capture(const engine::Scene* scene) {
         if (game::Player* p = gm->localPlayer.Get()) {
             json pj;
             pj["position"] = vec(p->transform()->position());
-            float yaw = p->transform()->eulerAngles().y;
-            if (auto* input = p->GetComponent<game::PlayerInput>()) yaw = input->lookRotation.y;
+            float yaw = p->transform()->eulerAngles().y, pitch = 0.0f;
+            if (auto* input = p->GetComponent<game::PlayerInput>()) {
+                yaw = input->lookRotation.y;
+                pitch = input->lookRotation.x;
+            }
             pj["yaw"] = yaw;
+            pj["pitch"] = pitch; // degrees, positive looks down
             pj["isSitting"] = p->isSitting;
             pj["isRagdolled"] = p->isRagdolled;
+            pj["isGrounded"] = p->isGrounded;
+            pj["hasHammer"] = p->hasHammer;
+            pj["hasExtinguisher"] = p->hasExtinguisher;
+            // The interaction prompt as shown ("" while hidden).
+            engine::Label* prompt = gm->interactionText.Get();
+            pj["interaction"] = prompt && prompt->gameObject()->activeInHierarchy() ? prompt->text : std::string();
             s["player"] = pj;
         }
         json crew = json::array();
@@ -93,7 +104,16 @@ nlohmann::json StateDump::Capture(const engine::Scene* scene) {
         json broken = json::array();
         for (int i = 0; i < game::ScenarioManager::HullCount; ++i)
             if (t->IsHullBroken(i)) broken.push_back(i);
+        // Whether each hull part's panel and each wing-ice patch is drawn.
+        json panels = json::array(), ice = json::array();
+        for (engine::MeshRenderer* r : t->Hulls()) panels.push_back(r && r->IsActiveAndEnabled());
+        for (const auto& ref : t->iceObj) {
+            engine::MeshRenderer* r = ref.Get();
+            ice.push_back(r && r->IsActiveAndEnabled());
+        }
         s["timeline"] = {{"FlightActive", t->FlightActive},
+                         {"HullPanelsShown", panels},
+                         {"IcePatchesShown", ice},
                          {"FlightEnded", t->FlightEnded},
                          {"FlightTime", t->FlightTime},
                          {"DistanceMetres", t->DistanceMetres()},

@@ -1,5 +1,6 @@
 #include "content/BotTemplate.h"
 #include "content/CharacterRig.h"
+#include "content/Layers.h"
 #include "content/SceneNames.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -9,6 +10,16 @@
 #include "game/flow/NetworkObject.h"
 
 namespace content {
+
+namespace {
+
+// A crew mate is on the crew layer throughout: crew mates pass through each other and through items.
+void SetLayerDeep(engine::GameObject* g, int layer) {
+    g->SetLayer(layer);
+    for (engine::Transform* child : g->transform()->Children()) SetLayerDeep(child->gameObject(), layer);
+}
+
+} // namespace
 
 engine::ObjectTemplate BotTemplate() {
     return [](engine::Scene& scene) {
@@ -22,6 +33,7 @@ engine::ObjectTemplate BotTemplate() {
         auto* rect = tag->AddComponent<engine::RectTransform>();
         rect->sizeDelta = engine::Vec2(300.0f, 70.0f);
         tag->AddComponent<engine::Label>("", 44.0f, engine::Vec4(1.0f))->outline = true;
+        SetLayerDeep(root, Layers::Crew);
         root->AddComponent<game::NetworkObject>();
         root->AddComponent<game::Bot>();
         return root;

@@ -125,8 +125,8 @@ constexpr Vec3 StartingSpawn{5.25f, 0.05f, -7.0f};    // the player's spawn in t
 constexpr Vec3 RespawnPoint{5.25f, 0.05f, 4.5f};      // inside the rear section (faces +z)
 constexpr Vec3 BoardingAreaMin{-2.0f, -0.2f, -14.0f}; // the apron outside the rear door
 constexpr Vec3 BoardingAreaMax{12.5f, 0.0f, -0.2f};
-constexpr Vec3 MenuCameraPosition{5.25f, 2.3f, 2.0f}; // camera holder pose in the menu
-constexpr Vec3 MenuCameraEuler{10.0f, 0.0f, 0.0f};    // degrees: looking down the aisle
+constexpr Vec3 MenuCameraPosition{3.0f, 2.2f, 1.0f}; // camera holder pose in the menu
+constexpr Vec3 MenuCameraEuler{8.0f, 12.0f, 0.0f};    // degrees: looking down the aisle, right of the menu
 // Camera holder pose while the player is being created: just behind the starting spawn's eyes.
 constexpr Vec3 CamPosStart{5.25f, 1.65f, -7.6f};
 // The photographer's spot for the end photo, on the apron behind the plane, looking in.

@@ -29,7 +29,6 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-using engine::Vec4;
 
 namespace L = CabinLayout;
 

@@ -30,7 +30,7 @@ constexpr Vec4 LeverColor{0.85f, 0.12f, 0.1f, 1.0f};
 constexpr Vec4 SteelColor{0.35f, 0.37f, 0.4f, 1.0f};
 constexpr Vec4 HandleColor{0.55f, 0.36f, 0.2f, 1.0f};
 constexpr Vec4 BottleColor{0.85f, 0.08f, 0.06f, 1.0f};
-constexpr Vec4 DoorColor{0.86f, 0.86f, 0.82f, 1.0f};
+constexpr Vec4 DoorColor{0.58f, 0.62f, 0.70f, 1.0f};
 constexpr Vec4 BagColors[] = {{0.2f, 0.25f, 0.45f, 1.0f}, {0.45f, 0.2f, 0.18f, 1.0f}, {0.15f, 0.35f, 0.2f, 1.0f},
                               {0.3f, 0.3f, 0.32f, 1.0f}};
 constexpr Vec3 BagSize{0.9f, 0.38f, 0.6f};

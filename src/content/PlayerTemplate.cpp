@@ -1,5 +1,6 @@
 #include "content/PlayerTemplate.h"
 #include "content/CharacterRig.h"
+#include "content/Layers.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
@@ -61,6 +62,12 @@ GameObject* BuildExtinguisher(engine::Scene& scene, Transform* hand) {
     return extinguisher;
 }
 
+// The whole character is on one layer, so queries and the collision matrix treat it as one.
+void SetLayerDeep(GameObject* g, int layer) {
+    g->SetLayer(layer);
+    for (Transform* child : g->transform()->Children()) SetLayerDeep(child->gameObject(), layer);
+}
+
 } // namespace
 
 engine::ObjectTemplate PlayerTemplate() {
@@ -80,6 +87,8 @@ engine::ObjectTemplate PlayerTemplate() {
         BuildHammer(scene, hand ? hand : r);
         BuildExtinguisher(scene, hand ? hand : r);
 
+        // Before the body and the character wake: the character reads its collision mask there.
+        SetLayerDeep(root, Layers::Player);
         auto* body = root->AddComponent<engine::Rigidbody>();
         // Light enough that a jump (impulse 10) lifts about half a metre and a strike (impulse 20) knocks over.
         body->SetMass(3.0f);

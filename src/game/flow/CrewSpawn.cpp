@@ -1,4 +1,5 @@
 #include "game/flow/CrewSpawn.h"
+#include "engine/nav/NavMesh.h"
 #include <algorithm>
 #include <cmath>
 
@@ -22,8 +23,9 @@ engine::Vec3 CrewSpawn::Choose(engine::Vec3 base, int index, float spawnRadius, 
 }
 
 bool CrewSpawn::ProjectToNavMesh(engine::Vec3 point, engine::Vec3& projected) {
-    // Until the cabin has a navigation mesh, a candidate stands where it is.
-    projected = point;
+    engine::NavMeshHit hit;
+    if (!engine::NavMesh::SamplePosition(point, hit, NavMeshSearchDistance, engine::NavMesh::AllAreas)) return false;
+    projected = hit.position;
     return true;
 }
 
