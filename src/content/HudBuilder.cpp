@@ -130,8 +130,10 @@ void BuildHud(engine::Scene& scene, engine::GameObject* canvas, game::GameManage
 
     game.distanceTravelled = ui::Text(scene, names::DistanceText, hud, {0.5f, 0.0f}, {620, 48}, "", 34, palette::Accent,
                                       engine::Label::Align::Center, {0, 80});
-    game.waitingText = ui::Text(scene, names::WaitingText, hud, {0.5f, 0.0f}, {800, 44}, "", 28, palette::TextDim,
-                                engine::Label::Align::Center, {0, 132});
+    // The waiting line belongs to the menu: it reads "准备离线飞行" until a flight is prepared.
+    engine::GameObject* mainMenu = scene.FindIncludingInactive(names::MainMenu);
+    game.waitingText = ui::Text(scene, names::WaitingText, mainMenu ? mainMenu : hud, {0.5f, 1.0f}, {800, 44}, "", 28,
+                                palette::TextDim, engine::Label::Align::Center, {0, -100});
     engine::Label* prompt = ui::Text(scene, names::InteractionText, hud, {0.5f, 0.5f}, {900, 60}, "", 36, palette::Text,
                                      engine::Label::Align::Center, {0, 90});
     game.interactionText = prompt;
