@@ -70,19 +70,25 @@ void Input::SetAxis(Source source, int axis, float value) {
 void Input::SetButton(Source source, int button, bool down) {
     if (button < 0 || button >= ButtonCount) return;
     buttonsRaw[static_cast<size_t>(source)][static_cast<size_t>(button)] = down;
+    if (down) buttonsTapped[static_cast<size_t>(button)] = true;
 }
 
-void Input::SetKey(KeyCode key, bool down) { keysRaw[static_cast<size_t>(key)] = down; }
+void Input::SetKey(KeyCode key, bool down) {
+    keysRaw[static_cast<size_t>(key)] = down;
+    if (down) keysTapped[static_cast<size_t>(key)] = true;
+}
 
 void Input::BeginFrame() {
     buttonsPrev = buttonsNow;
     for (size_t b = 0; b < buttonsNow.size(); ++b) {
         bool down = false;
         for (const auto& source : buttonsRaw) down = down || source[b];
-        buttonsNow[b] = down;
+        buttonsNow[b] = down || buttonsTapped[b];
     }
+    buttonsTapped.fill(false);
     keysPrev = keysNow;
-    keysNow = keysRaw;
+    for (size_t k = 0; k < keysNow.size(); ++k) keysNow[k] = keysRaw[k] || keysTapped[k];
+    keysTapped.fill(false);
 }
 
 void Input::Reset() {
@@ -91,6 +97,8 @@ void Input::Reset() {
     buttonsNow.fill(false);
     buttonsPrev.fill(false);
     keysRaw.fill(false);
+    keysTapped.fill(false);
+    buttonsTapped.fill(false);
     keysNow.fill(false);
     keysPrev.fill(false);
     mousePosition = Vec2(0.0f);

@@ -61,6 +61,9 @@ private:
     static inline std::array<std::array<bool, ButtonCount>, static_cast<int>(Source::Count)> buttonsRaw{};
     static inline std::array<bool, ButtonCount> buttonsNow{}, buttonsPrev{};
     static inline std::array<bool, static_cast<int>(KeyCode::Count)> keysRaw{}, keysNow{}, keysPrev{};
+    // Presses seen since the last latch, so a tap shorter than a frame still counts once.
+    static inline std::array<bool, static_cast<int>(KeyCode::Count)> keysTapped{};
+    static inline std::array<bool, ButtonCount> buttonsTapped{};
     static inline Vec2 mousePosition{0.0f};
     static inline bool cursorLocked = false;
     static inline bool cursorVisible = true;
