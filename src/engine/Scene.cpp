@@ -399,16 +399,17 @@ void Scene::Clear() {
 
 // ---- finding ----
 
+bool Scene::Walk(GameObject* g, const std::function<bool(GameObject*)>& visit, bool includeInactive) {
+    if (!includeInactive && !g->activeInHierarchy()) return false;
+    if (visit(g)) return true;
+    for (Transform* t : g->transform()->children)
+        if (Walk(t->gameObject(), visit, includeInactive)) return true;
+    return false;
+}
+
 bool Scene::VisitUntil(const std::function<bool(GameObject*)>& visit, bool includeInactive) const {
-    std::function<bool(GameObject*)> walk = [&](GameObject* g) {
-        if (!includeInactive && !g->activeInHierarchy()) return false;
-        if (visit(g)) return true;
-        for (Transform* t : g->transform()->children)
-            if (walk(t->gameObject())) return true;
-        return false;
-    };
     for (size_t i = 0; i < roots.size(); ++i)
-        if (walk(roots[i])) return true;
+        if (Walk(roots[i], visit, includeInactive)) return true;
     return false;
 }
 

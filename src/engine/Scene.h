@@ -87,6 +87,8 @@ public:
     void StopRoutines(const Component* owner);
 
     size_t ObjectCount() const { return objectCount; }
+    // True while the whole scene is being torn down (unload or reload).
+    bool IsClearing() const { return clearing; }
 
 private:
     friend class GameObject;
@@ -133,6 +135,7 @@ private:
     void DestroyComponentNow(Component* component);
     void MarkDestroy(GameObject* object);
     bool VisitUntil(const std::function<bool(GameObject*)>& visit, bool includeInactive) const;
+    static bool Walk(GameObject* g, const std::function<bool(GameObject*)>& visit, bool includeInactive);
 
     std::string sceneName;
     int buildIndex;

@@ -101,7 +101,9 @@ void GameManager::Start() {
     }
     IsIOS = true;
     BindButtons();
-    ApplyUiState(UiFlowState::Menu);
+    // A replayed route may already have prepared the flight from a component that started first;
+    // the screen then stays on the flight rather than falling back to the menu.
+    ApplyUiState(gameStarted ? UiFlowState::Flight : UiFlowState::Menu);
     SetShown(pingText, false);
     SetShown(pingImage, false);
     SetShown(RematchUI, false);

@@ -44,8 +44,9 @@ void Constant::Awake() {
 void Constant::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    // Another bridge of this scene, if any, takes over.
-    if (auto* s = scene())
+    // Another bridge of this scene, if any, takes over; not while the whole scene goes, when
+    // every bridge is about to be freed.
+    if (auto* s = scene(); s && !s->IsClearing())
         for (Constant* other : s->FindObjectsOfType<Constant>(true))
             if (other != this && !other->gameObject()->IsDestroyPending()) {
                 instance = other;

@@ -115,45 +115,78 @@ bool InteractionPoint::CanTarget(Player* player) const {
     return false;
 }
 
-std::string InteractionPoint::GetPrompt(Player* player) const {
+void InteractionPoint::GetPrompt(Player* player, std::string& out) const {
     switch (Type) {
     case InteractableType::Lever:
-        return "启动飞机";
+        out.assign("启动飞机");
+        return;
     case InteractableType::Door:
-        return doorOpened ? "关闭舱门" : "打开舱门";
+        out.assign(doorOpened ? "关闭舱门" : "打开舱门");
+        return;
     case InteractableType::Hammer:
-        return "拿起锤子";
+        out.assign("拿起锤子");
+        return;
     case InteractableType::Extingisher:
-        return "拿起灭火器";
+        out.assign("拿起灭火器");
+        return;
     case InteractableType::Passenger: {
         FlightEconomy* ledger = FlightEconomy::Instance;
-        if (ledger && ledger->HeldItem) return "使用";
-        return "系好安全带";
+        out.assign(ledger && ledger->HeldItem ? "使用" : "系好安全带");
+        return;
     }
     case InteractableType::HullHammerRepair:
-        if (player && player->hasHammer) return "修理 " + FormatDefault(hullcurrentHits) + "/5";
-        return "需要锤子才能修理！";
+        if (player && player->hasHammer) {
+            out.assign("修理 ");
+            out.append(FormatDefault(hullcurrentHits));
+            out.append("/5");
+            return;
+        }
+        out.assign("需要锤子才能修理！");
+        return;
     case InteractableType::Bag: {
         FlightEconomy* ledger = FlightEconomy::Instance;
-        if (ledger && ledger->searching) return "";
-        return "行李箱归位";
+        if (ledger && ledger->searching) out.clear();
+        else out.assign("行李箱归位");
+        return;
     }
     case InteractableType::Fires:
-        if (player && player->hasExtinguisher) return "灭火 " + FormatProgress(hullcurrentHits) + "/3";
-        return "需要灭火器！";
+        if (player && player->hasExtinguisher) {
+            out.assign("灭火 ");
+            out.append(FormatProgress(hullcurrentHits));
+            out.append("/3");
+            return;
+        }
+        out.assign("需要灭火器！");
+        return;
     case InteractableType::Chair:
-        return "坐下";
+        out.assign("坐下");
+        return;
     case InteractableType::MGRight:
     case InteractableType::MGLeft:
-        return "使用机枪";
+        out.assign("使用机枪");
+        return;
     case InteractableType::Ice:
-        if (player && player->hasHammer) return "破冰 " + FormatDefault(hullcurrentHits) + "/4";
-        return "需要锤子才能破冰！";
+        if (player && player->hasHammer) {
+            out.assign("破冰 ");
+            out.append(FormatDefault(hullcurrentHits));
+            out.append("/4");
+            return;
+        }
+        out.assign("需要锤子才能破冰！");
+        return;
     case InteractableType::DroppedItem:
-        return "拾取物品";
+        out.assign("拾取物品");
+        return;
     default:
-        return "交互";
+        out.assign("交互");
+        return;
     }
+}
+
+std::string InteractionPoint::GetPrompt(Player* player) const {
+    std::string text;
+    GetPrompt(player, text);
+    return text;
 }
 
 void InteractionPoint::Interact() { RPC_RequestInteraction(); }

@@ -57,6 +57,8 @@ public:
     // Whether the player may act on it now.
     bool CanInteract(Player* player) const;
     std::string GetPrompt(Player* player) const;
+    // The same prompt written into out, reusing its storage (the player asks every frame).
+    void GetPrompt(Player* player, std::string& out) const;
     // The player's action (acts for the game controller's local player).
     void Interact();
     void RPC_RequestInteraction();

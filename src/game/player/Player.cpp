@@ -665,7 +665,8 @@ void Player::UpdateInteraction() {
     CurrentInteraction = target;
 
     if (engine::Label* prompt = gm->interactionText.Get()) {
-        prompt->text = target ? target->GetPrompt(this) : std::string();
+        if (target) target->GetPrompt(this, prompt->text);
+        else prompt->text.clear();
         prompt->gameObject()->SetActive(!prompt->text.empty());
     }
     if (engine::Image* sprite = gm->interactSprite.Get()) {

@@ -7,6 +7,7 @@
 #include "game/host/Constant.h"
 #include "game/menus/MenuHooks.h"
 #include "game/progression/CoinMath.h"
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,7 +97,11 @@ void CurrencyManager::ShowEarnedPrompt() {
     if (engine::Prefs::HasKey(MatchStartKey)) atStart = engine::Prefs::GetInt(MatchStartKey, currentMoney);
     const int32_t amount = CoinMath::EarnedSince(currentMoney, atStart);
     lastEarned = amount;
-    if (auto* label = earned.Get()) label->text = "+" + std::to_string(amount) + " 金币";
+    if (auto* label = earned.Get()) {
+        char text[48];
+        std::snprintf(text, sizeof text, "+%d 金币", amount);
+        label->text = text;
+    }
     SetShown(doublerButton, amount > 0);
     SetShown(mainMenu, false);
     SetShown(EarnedPrompt, true);

@@ -45,7 +45,11 @@ void DailyRewardManager::GrantReward(int amount) {
     engine::Prefs::SetString(LastClaimKey, TodayUtc());
     if (amount > 0) CurrencyManager::Credit(amount);
     else engine::Prefs::Save();
-    if (auto* label = rewardText.Get()) label->text = "+" + std::to_string(amount);
+    if (auto* label = rewardText.Get()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "+%d", amount);
+        label->text = text;
+    }
     if (auto* popup = rewardPopup.Get()) popup->SetActive(true);
 }
 

@@ -236,6 +236,8 @@ TEST_F(FlightEconomyTest, ReplayRequestBeginsTheRouteAtStart) {
     EXPECT_TRUE(Economy()->Active);
     EXPECT_EQ(Economy()->Route, 1);
     EXPECT_TRUE(Game()->GameStarted());
+    EXPECT_EQ(Game()->CurrentUiState(), game::GameManager::UiFlowState::Flight)
+        << "the replayed flight is on screen, not the menu";
     EXPECT_EQ(Coins()->currentMoney, 0);
 }
 
@@ -245,6 +247,7 @@ TEST_F(FlightEconomyTest, ReplayThatCannotBePaidStaysInTheMenu) {
     EXPECT_FALSE(engine::Prefs::HasKey(game::FlightInterface::ReplayRouteKey));
     EXPECT_FALSE(Economy()->Active);
     EXPECT_FALSE(Game()->GameStarted());
+    EXPECT_EQ(Game()->CurrentUiState(), game::GameManager::UiFlowState::Menu);
     EXPECT_EQ(Coins()->currentMoney, 100);
 }
 
