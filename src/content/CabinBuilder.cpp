@@ -1,11 +1,11 @@
 #include "content/CabinBuilder.h"
 #include "content/CabinLayout.h"
 #include "content/Layers.h"
+#include "content/SceneKit.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshModifierVolume.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include <string>
 
@@ -32,50 +32,19 @@ constexpr Vec4 ConsoleColor{0.18f, 0.19f, 0.22f, 1.0f};
 constexpr Vec4 PanelColor{0.82f, 0.83f, 0.80f, 1.0f};
 constexpr Vec4 ApronColor{0.42f, 0.42f, 0.40f, 1.0f};
 
-GameObject* Group(Scene& scene, const std::string& name, Transform* parent, Vec3 local = Vec3(0.0f)) {
-    GameObject* g = scene.CreateObject(name, parent);
-    g->transform()->SetLocalPosition(local);
-    return g;
-}
-
-// A solid box: the transform's scale is its size, so the unit collider and unit mesh both fit.
-GameObject* Block(Scene& scene, const std::string& name, Transform* parent, Vec3 localCenter, Vec3 size, Vec4 color,
-                  int layer = Layers::Default) {
-    GameObject* g = scene.CreateObject(name, parent);
-    g->SetLayer(layer);
-    g->transform()->SetLocalPosition(localCenter);
-    g->transform()->SetLocalScale(size);
-    g->AddComponent<engine::BoxCollider>();
-    g->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, color);
-    return g;
-}
-
-// A box between two world corners.
-GameObject* Span(Scene& scene, const std::string& name, Transform* parent, Vec3 lo, Vec3 hi, Vec4 color,
-                 int layer = Layers::Default) {
-    return Block(scene, name, parent, (lo + hi) * 0.5f, hi - lo, color, layer);
-}
-
-GameObject* Marker(Scene& scene, const std::string& name, Transform* parent, Vec3 position,
-                   Vec3 euler = Vec3(0.0f)) {
-    GameObject* g = scene.CreateObject(name, parent);
-    g->transform()->SetLocalPosition(position);
-    g->transform()->SetLocalEulerAngles(euler);
-    return g;
-}
-
 // A seat facing +z; legroom > 0 cuts that much floor in front of it out of the nav mesh.
 GameObject* Seat(Scene& scene, const std::string& name, Transform* parent, Vec3 floorPoint, Vec4 color, float legroom) {
-    GameObject* seat = Group(scene, name, parent, floorPoint);
+    GameObject* seat = kit::Node(scene, name, parent, floorPoint);
     Transform* t = seat->transform();
     Vec3 s = L::SeatSize;
     float depth = s.z - 0.2f;
-    Block(scene, "Cushion", t, Vec3(0, L::SeatCushionHeight * 0.5f, 0.1f), Vec3(s.x - 0.1f, L::SeatCushionHeight, depth), color);
-    Block(scene, "Backrest", t, Vec3(0, (L::SeatCushionHeight + s.y) * 0.5f, 0.1f - depth * 0.5f - 0.1f),
-          Vec3(s.x - 0.1f, s.y - L::SeatCushionHeight, 0.2f), color);
-    Marker(scene, "SitPoint", t, Vec3(0, L::SeatCushionHeight, 0.05f));
+    kit::Solid(scene, "Cushion", t, Vec3(0, L::SeatCushionHeight * 0.5f, 0.1f),
+               Vec3(s.x - 0.1f, L::SeatCushionHeight, depth), color);
+    kit::Solid(scene, "Backrest", t, Vec3(0, (L::SeatCushionHeight + s.y) * 0.5f, 0.1f - depth * 0.5f - 0.1f),
+               Vec3(s.x - 0.1f, s.y - L::SeatCushionHeight, 0.2f), color);
+    kit::Node(scene, "SitPoint", t, Vec3(0, L::SeatCushionHeight, 0.05f));
     if (legroom > 0.0f) {
-        GameObject* leg = Group(scene, "Legroom", t);
+        GameObject* leg = kit::Node(scene, "Legroom", t);
         leg->AddComponent<engine::NavMeshModifierVolume>(Vec3(s.x, 1.0f, legroom),
                                                          Vec3(0, 0.5f, L::SeatFrontOffset + legroom * 0.5f),
                                                          engine::NavMesh::NotWalkable);
@@ -87,31 +56,37 @@ void BuildShell(Scene& scene, Transform* root) {
     const float ft = L::FloorThickness, wt = L::WallThickness, top = L::CeilingHeight;
     const float x0 = L::InnerLeft - wt, x1 = L::InnerRight + wt;
     const float zRear = L::RearWallZ - wt, zNose = L::NoseWallZ + wt;
-    Span(scene, "Floor", root, Vec3(x0, L::FloorTop - ft, zRear), Vec3(x1, L::FloorTop, zNose), FloorColor, Layers::Ground);
-    Span(scene, "Ceiling", root, Vec3(x0, top, zRear), Vec3(x1, top + ft, zNose), CeilingColor);
-    Span(scene, "Wall_L", root, Vec3(x0, 0, zRear), Vec3(L::InnerLeft, top, zNose), WallColor);
-    Span(scene, "Wall_R", root, Vec3(L::InnerRight, 0, zRear), Vec3(x1, top, zNose), WallColor);
+    kit::SolidBetween(scene, "Floor", root, Vec3(x0, L::FloorTop - ft, zRear), Vec3(x1, L::FloorTop, zNose), FloorColor,
+                      Layers::Ground);
+    kit::SolidBetween(scene, "Ceiling", root, Vec3(x0, top, zRear), Vec3(x1, top + ft, zNose), CeilingColor);
+    kit::SolidBetween(scene, "Wall_L", root, Vec3(x0, 0, zRear), Vec3(L::InnerLeft, top, zNose), WallColor);
+    kit::SolidBetween(scene, "Wall_R", root, Vec3(L::InnerRight, 0, zRear), Vec3(x1, top, zNose), WallColor);
 
     const float doorL = L::RearDoor.x - L::RearDoorWidth * 0.5f, doorR = L::RearDoor.x + L::RearDoorWidth * 0.5f;
-    Span(scene, "RearWall_L", root, Vec3(L::InnerLeft, 0, zRear), Vec3(doorL, top, L::RearWallZ), WallColor);
-    Span(scene, "RearWall_R", root, Vec3(doorR, 0, zRear), Vec3(L::InnerRight, top, L::RearWallZ), WallColor);
-    Span(scene, "RearWall_Top", root, Vec3(doorL, L::RearDoorHeight, zRear), Vec3(doorR, top, L::RearWallZ), WallColor);
-    Marker(scene, "RearDoor", root, L::RearDoor);
+    kit::SolidBetween(scene, "RearWall_L", root, Vec3(L::InnerLeft, 0, zRear), Vec3(doorL, top, L::RearWallZ),
+                      WallColor);
+    kit::SolidBetween(scene, "RearWall_R", root, Vec3(doorR, 0, zRear), Vec3(L::InnerRight, top, L::RearWallZ),
+                      WallColor);
+    kit::SolidBetween(scene, "RearWall_Top", root, Vec3(doorL, L::RearDoorHeight, zRear),
+                      Vec3(doorR, top, L::RearWallZ), WallColor);
+    kit::Node(scene, "RearDoor", root, L::RearDoor);
 
     const float cdL = L::AisleCenterX - L::CockpitDoorWidth * 0.5f, cdR = L::AisleCenterX + L::CockpitDoorWidth * 0.5f;
     const float bz0 = L::BulkheadZ, bz1 = L::BulkheadZ + wt;
-    Span(scene, "Bulkhead_L", root, Vec3(L::InnerLeft, 0, bz0), Vec3(cdL, top, bz1), WallColor);
-    Span(scene, "Bulkhead_R", root, Vec3(cdR, 0, bz0), Vec3(L::InnerRight, top, bz1), WallColor);
-    Span(scene, "Bulkhead_Top", root, Vec3(cdL, L::CockpitDoorHeight, bz0), Vec3(cdR, top, bz1), WallColor);
-    Span(scene, "NoseWall", root, Vec3(L::InnerLeft, 0, L::NoseWallZ), Vec3(L::InnerRight, top, zNose), WallColor);
+    kit::SolidBetween(scene, "Bulkhead_L", root, Vec3(L::InnerLeft, 0, bz0), Vec3(cdL, top, bz1), WallColor);
+    kit::SolidBetween(scene, "Bulkhead_R", root, Vec3(cdR, 0, bz0), Vec3(L::InnerRight, top, bz1), WallColor);
+    kit::SolidBetween(scene, "Bulkhead_Top", root, Vec3(cdL, L::CockpitDoorHeight, bz0), Vec3(cdR, top, bz1),
+                      WallColor);
+    kit::SolidBetween(scene, "NoseWall", root, Vec3(L::InnerLeft, 0, L::NoseWallZ), Vec3(L::InnerRight, top, zNose),
+                      WallColor);
 
-    Span(scene, "Galley_L", root, L::GalleyLeftMin, L::GalleyLeftMax, PanelColor);
-    Span(scene, "Galley_R", root, L::GalleyRightMin, L::GalleyRightMax, PanelColor);
-    Span(scene, "BoardingArea", root, L::BoardingAreaMin, L::BoardingAreaMax, ApronColor, Layers::Ground);
+    kit::SolidBetween(scene, "Galley_L", root, L::GalleyLeftMin, L::GalleyLeftMax, PanelColor);
+    kit::SolidBetween(scene, "Galley_R", root, L::GalleyRightMin, L::GalleyRightMax, PanelColor);
+    kit::SolidBetween(scene, "BoardingArea", root, L::BoardingAreaMin, L::BoardingAreaMax, ApronColor, Layers::Ground);
 }
 
 void BuildSeats(Scene& scene, Transform* root) {
-    Transform* seats = Group(scene, "Seats", root)->transform();
+    Transform* seats = kit::Node(scene, "Seats", root)->transform();
     for (int r = 0; r < L::SeatRows; ++r)
         for (int c = 0; c < L::SeatColumns; ++c)
             // The front row's passengers have the floor up to the bulkhead.
@@ -120,64 +95,76 @@ void BuildSeats(Scene& scene, Transform* root) {
 }
 
 void BuildRacks(Scene& scene, Transform* root) {
-    Transform* racks = Group(scene, "Racks", root)->transform();
+    Transform* racks = kit::Node(scene, "Racks", root)->transform();
     const float shelf = 0.12f, y0 = L::RackShelfTop - shelf;
     for (int block = 0; block < 2; ++block) {
         float z0 = L::RackStartZ[block], z1 = L::RackEndZ[block];
         std::string b = std::to_string(block);
-        GameObject* left = Span(scene, "Rack_L" + b, racks, Vec3(L::InnerLeft, y0, z0), Vec3(3.3f, L::RackShelfTop, z1), RackColor);
-        GameObject* right = Span(scene, "Rack_R" + b, racks, Vec3(7.2f, y0, z0), Vec3(L::InnerRight, L::RackShelfTop, z1), RackColor);
+        GameObject* left = kit::SolidBetween(scene, "Rack_L" + b, racks, Vec3(L::InnerLeft, y0, z0),
+                                             Vec3(3.3f, L::RackShelfTop, z1), RackColor);
+        GameObject* right = kit::SolidBetween(scene, "Rack_R" + b, racks, Vec3(7.2f, y0, z0),
+                                              Vec3(L::InnerRight, L::RackShelfTop, z1), RackColor);
         // Lips on the aisle side keep bags on the shelf; they are children of the shelf groups.
-        Span(scene, "Lip", racks, Vec3(3.25f, L::RackShelfTop, z0), Vec3(3.3f, L::RackShelfTop + 0.18f, z1), RackColor)
-            ->transform()->SetParent(left->transform(), true);
-        Span(scene, "Lip", racks, Vec3(7.2f, L::RackShelfTop, z0), Vec3(7.25f, L::RackShelfTop + 0.18f, z1), RackColor)
-            ->transform()->SetParent(right->transform(), true);
+        kit::SolidBetween(scene, "Lip", racks, Vec3(3.25f, L::RackShelfTop, z0),
+                          Vec3(3.3f, L::RackShelfTop + 0.18f, z1), RackColor)
+            ->transform()
+            ->SetParent(left->transform(), true);
+        kit::SolidBetween(scene, "Lip", racks, Vec3(7.2f, L::RackShelfTop, z0),
+                          Vec3(7.25f, L::RackShelfTop + 0.18f, z1), RackColor)
+            ->transform()
+            ->SetParent(right->transform(), true);
     }
 }
 
 void BuildWindows(Scene& scene, Transform* root) {
-    Transform* windows = Group(scene, "Windows", root)->transform();
+    Transform* windows = kit::Node(scene, "Windows", root)->transform();
     for (size_t i = 0; i < L::WindowZ.size(); ++i) {
         float z = L::WindowZ[i];
         std::string n = std::to_string(i);
-        Block(scene, "Window_L_" + n, windows, Vec3(L::InnerLeft + 0.01f, L::WindowHeight, z), L::WindowSize, WindowColor)
-            ->GetComponent<MeshRenderer>()->castShadows = false;
-        Block(scene, "Window_R_" + n, windows, Vec3(L::InnerRight - 0.01f, L::WindowHeight, z), L::WindowSize, WindowColor)
-            ->GetComponent<MeshRenderer>()->castShadows = false;
+        kit::Solid(scene, "Window_L_" + n, windows, Vec3(L::InnerLeft + 0.01f, L::WindowHeight, z), L::WindowSize,
+                   WindowColor)
+            ->GetComponent<MeshRenderer>()
+            ->castShadows = false;
+        kit::Solid(scene, "Window_R_" + n, windows, Vec3(L::InnerRight - 0.01f, L::WindowHeight, z), L::WindowSize,
+                   WindowColor)
+            ->GetComponent<MeshRenderer>()
+            ->castShadows = false;
     }
 }
 
 void BuildCockpit(Scene& scene, Transform* root) {
-    Transform* cockpit = Group(scene, "Cockpit", root)->transform();
+    Transform* cockpit = kit::Node(scene, "Cockpit", root)->transform();
     Seat(scene, "PilotSeat1", cockpit, L::PilotSeat1, PilotSeatColor, 0.0f);
     Seat(scene, "PilotSeat2", cockpit, L::PilotSeat2, PilotSeatColor, 0.0f);
-    Span(scene, "Console", cockpit, Vec3(1.5f, 0, L::NoseWallZ - 1.0f), Vec3(9.0f, 1.1f, L::NoseWallZ), ConsoleColor);
-    Span(scene, "LeverPedestal", cockpit, Vec3(4.85f, 0, 35.6f), Vec3(5.65f, 0.9f, 37.6f), ConsoleColor);
-    Marker(scene, "LeverMount", cockpit, L::Lever);
-    GameObject* glass = Block(scene, "CockpitWindow", cockpit, Vec3(L::AisleCenterX, 1.8f, L::NoseWallZ - 0.01f),
-                              Vec3(6.0f, 0.9f, 0.04f), WindowColor);
+    kit::SolidBetween(scene, "Console", cockpit, Vec3(1.5f, 0, L::NoseWallZ - 1.0f), Vec3(9.0f, 1.1f, L::NoseWallZ),
+                      ConsoleColor);
+    kit::SolidBetween(scene, "LeverPedestal", cockpit, Vec3(4.85f, 0, 35.6f), Vec3(5.65f, 0.9f, 37.6f), ConsoleColor);
+    kit::Node(scene, "LeverMount", cockpit, L::Lever);
+    GameObject* glass = kit::Solid(scene, "CockpitWindow", cockpit, Vec3(L::AisleCenterX, 1.8f, L::NoseWallZ - 0.01f),
+                                   Vec3(6.0f, 0.9f, 0.04f), WindowColor);
     glass->GetComponent<MeshRenderer>()->castShadows = false;
 }
 
 void BuildPanelsAndMarkers(Scene& scene, Transform* root) {
     for (size_t i = 0; i < L::HullPanels.size(); ++i) {
-        GameObject* p = Marker(scene, "HullPanel_" + std::to_string(i + 1), root, L::HullPanels[i]);
-        p->transform()->SetLocalScale(L::HullPanelSize);
-        p->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, PanelColor);
+        kit::Shape(scene, "HullPanel_" + std::to_string(i + 1), root, MeshRenderer::Mesh::Box, L::HullPanels[i],
+                   L::HullPanelSize, PanelColor);
     }
-    Marker(scene, "RespawnPoint", root, L::RespawnPoint);
-    Marker(scene, "StartingSpawn", root, L::StartingSpawn);
-    Marker(scene, "ParachuteSpot", root, L::ParachuteSpot);
-    Marker(scene, "GunMount_L", root, L::GunMountLeft, Vec3(0, -90, 0));
-    Marker(scene, "GunMount_R", root, L::GunMountRight, Vec3(0, 90, 0));
-    Marker(scene, "GunnerSeat_L", root, L::GunnerSeatLeft, Vec3(0, -90, 0));
-    Marker(scene, "GunnerSeat_R", root, L::GunnerSeatRight, Vec3(0, 90, 0));
-    Marker(scene, "HammerRack", root, L::HammerRack);
-    Marker(scene, "ExtinguisherRack", root, L::ExtinguisherRack);
-    Marker(scene, "ToolSpot", root, L::ToolSpot);
-    Marker(scene, "CameraMenuPose", root, L::MenuCameraPosition, L::MenuCameraEuler);
-    for (size_t i = 0; i < L::FireSlots.size(); ++i) Marker(scene, "FireSlot_" + std::to_string(i), root, L::FireSlots[i]);
-    for (size_t i = 0; i < L::IceSlots.size(); ++i) Marker(scene, "IceSlot_" + std::to_string(i), root, L::IceSlots[i]);
+    kit::Node(scene, "RespawnPoint", root, L::RespawnPoint);
+    kit::Node(scene, "StartingSpawn", root, L::StartingSpawn);
+    kit::Node(scene, "ParachuteSpot", root, L::ParachuteSpot);
+    kit::Node(scene, "GunMount_L", root, L::GunMountLeft, Vec3(0, -90, 0));
+    kit::Node(scene, "GunMount_R", root, L::GunMountRight, Vec3(0, 90, 0));
+    kit::Node(scene, "GunnerSeat_L", root, L::GunnerSeatLeft, Vec3(0, -90, 0));
+    kit::Node(scene, "GunnerSeat_R", root, L::GunnerSeatRight, Vec3(0, 90, 0));
+    kit::Node(scene, "HammerRack", root, L::HammerRack);
+    kit::Node(scene, "ExtinguisherRack", root, L::ExtinguisherRack);
+    kit::Node(scene, "ToolSpot", root, L::ToolSpot);
+    kit::Node(scene, "CameraMenuPose", root, L::MenuCameraPosition, L::MenuCameraEuler);
+    for (size_t i = 0; i < L::FireSlots.size(); ++i)
+        kit::Node(scene, "FireSlot_" + std::to_string(i), root, L::FireSlots[i]);
+    for (size_t i = 0; i < L::IceSlots.size(); ++i)
+        kit::Node(scene, "IceSlot_" + std::to_string(i), root, L::IceSlots[i]);
 }
 
 } // namespace

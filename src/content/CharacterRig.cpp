@@ -1,4 +1,5 @@
 #include "content/CharacterRig.h"
+#include "content/SceneKit.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
@@ -16,18 +17,9 @@ using engine::Vec4;
 
 namespace {
 
-GameObject* Bone(engine::Scene& scene, const char* name, Transform* parent, Vec3 localPosition) {
-    GameObject* bone = scene.CreateObject(name, parent);
-    bone->transform()->SetLocalPosition(localPosition);
-    return bone;
-}
-
 // A visible piece of a bone; kept on its own child so that scaling it never scales the bones below.
 void Piece(engine::Scene& scene, GameObject* bone, MeshRenderer::Mesh mesh, Vec3 offset, Vec3 size, Vec4 color) {
-    GameObject* piece = scene.CreateObject(bone->name() + ".mesh", bone->transform());
-    piece->transform()->SetLocalPosition(offset);
-    piece->transform()->SetLocalScale(size);
-    piece->AddComponent<MeshRenderer>(mesh, color);
+    kit::Shape(scene, bone->name() + ".mesh", bone->transform(), mesh, offset, size, color);
 }
 
 void Pose(Animator& a, const char* bone, Vec3 euler) {
@@ -109,31 +101,31 @@ GameObject* BuildCharacterRig(engine::Scene& scene, const std::string& name, Vec
     GameObject* root = scene.CreateObject(name);
     Transform* r = root->transform();
 
-    GameObject* hips = Bone(scene, "hips", r, Vec3(0, 0.95f, 0));
+    GameObject* hips = kit::Node(scene, "hips", r, Vec3(0, 0.95f, 0));
     Piece(scene, hips, MeshRenderer::Mesh::Box, Vec3(0, 0, 0), Vec3(0.4f, 0.18f, 0.24f), trousers);
-    GameObject* spine = Bone(scene, "spine", hips->transform(), Vec3(0, 0.1f, 0));
+    GameObject* spine = kit::Node(scene, "spine", hips->transform(), Vec3(0, 0.1f, 0));
     Piece(scene, spine, MeshRenderer::Mesh::Box, Vec3(0, 0.28f, 0), Vec3(0.46f, 0.56f, 0.26f), bodyColor);
-    GameObject* neck = Bone(scene, "neck", spine->transform(), Vec3(0, 0.58f, 0));
-    GameObject* head = Bone(scene, "head", neck->transform(), Vec3(0, 0.08f, 0));
+    GameObject* neck = kit::Node(scene, "neck", spine->transform(), Vec3(0, 0.58f, 0));
+    GameObject* head = kit::Node(scene, "head", neck->transform(), Vec3(0, 0.08f, 0));
     Piece(scene, head, MeshRenderer::Mesh::Sphere, Vec3(0, 0.15f, 0), Vec3(0.3f, 0.32f, 0.3f), skin);
 
     for (int side = 0; side < 2; ++side) {
         const bool rightSide = side == 0;
         const float s = rightSide ? 1.0f : -1.0f;
         const std::string suffix = rightSide ? ".R" : ".L";
-        GameObject* upper = Bone(scene, ("upperarm" + suffix).c_str(), spine->transform(), Vec3(0.3f * s, 0.52f, 0));
+        GameObject* upper = kit::Node(scene, "upperarm" + suffix, spine->transform(), Vec3(0.3f * s, 0.52f, 0));
         Piece(scene, upper, MeshRenderer::Mesh::Capsule, Vec3(0, -0.14f, 0), Vec3(0.12f, 0.15f, 0.12f), bodyColor);
-        GameObject* fore = Bone(scene, ("forearm" + suffix).c_str(), upper->transform(), Vec3(0, -0.3f, 0));
+        GameObject* fore = kit::Node(scene, "forearm" + suffix, upper->transform(), Vec3(0, -0.3f, 0));
         Piece(scene, fore, MeshRenderer::Mesh::Capsule, Vec3(0, -0.13f, 0), Vec3(0.1f, 0.14f, 0.1f), skin);
-        GameObject* hand = Bone(scene, ("hand" + suffix).c_str(), fore->transform(), Vec3(0, -0.28f, 0));
+        GameObject* hand = kit::Node(scene, "hand" + suffix, fore->transform(), Vec3(0, -0.28f, 0));
         Piece(scene, hand, MeshRenderer::Mesh::Sphere, Vec3(0, -0.04f, 0), Vec3(0.1f, 0.12f, 0.1f), skin);
-        Bone(scene, ("hand" + suffix + "_end").c_str(), hand->transform(), Vec3(0, -0.1f, 0));
+        kit::Node(scene, "hand" + suffix + "_end", hand->transform(), Vec3(0, -0.1f, 0));
 
-        GameObject* thigh = Bone(scene, ("thigh" + suffix).c_str(), hips->transform(), Vec3(0.11f * s, -0.05f, 0));
+        GameObject* thigh = kit::Node(scene, "thigh" + suffix, hips->transform(), Vec3(0.11f * s, -0.05f, 0));
         Piece(scene, thigh, MeshRenderer::Mesh::Capsule, Vec3(0, -0.22f, 0), Vec3(0.16f, 0.22f, 0.16f), trousers);
-        GameObject* shin = Bone(scene, ("shin" + suffix).c_str(), thigh->transform(), Vec3(0, -0.45f, 0));
+        GameObject* shin = kit::Node(scene, "shin" + suffix, thigh->transform(), Vec3(0, -0.45f, 0));
         Piece(scene, shin, MeshRenderer::Mesh::Capsule, Vec3(0, -0.2f, 0), Vec3(0.13f, 0.2f, 0.13f), trousers);
-        GameObject* foot = Bone(scene, ("foot" + suffix).c_str(), shin->transform(), Vec3(0, -0.43f, 0.04f));
+        GameObject* foot = kit::Node(scene, "foot" + suffix, shin->transform(), Vec3(0, -0.43f, 0.04f));
         Piece(scene, foot, MeshRenderer::Mesh::Box, Vec3(0, -0.02f, 0.05f), Vec3(0.12f, 0.07f, 0.24f), shoes);
     }
 

@@ -1,5 +1,6 @@
 #include "content/FlightSlotsBuilder.h"
 #include "content/CabinLayout.h"
+#include "content/SceneKit.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
@@ -29,20 +30,6 @@ const Vec4 ArrowColor{1.0f, 0.85f, 0.15f, 1.0f};
 const Vec3 CalmLight{1.0f, 0.95f, 0.85f};
 const Vec3 AlarmRed{1.0f, 0.08f, 0.05f};
 
-engine::GameObject* Place(engine::Scene& scene, const std::string& name, engine::Transform* parent, Vec3 position) {
-    engine::GameObject* g = scene.CreateObject(name, parent);
-    g->transform()->SetLocalPosition(position);
-    return g;
-}
-
-// The cabin's own piece of that name, or (without a cabin) a new object at the layout point.
-engine::GameObject* CabinPiece(engine::Scene& scene, engine::Transform* cabin, engine::Transform* fallbackParent,
-                               const std::string& name, Vec3 position) {
-    if (cabin)
-        if (engine::Transform* t = cabin->FindDeep(name)) return t->gameObject();
-    return Place(scene, name, fallbackParent, position);
-}
-
 engine::ParticleSystem* Effect(engine::GameObject* g, engine::ParticleSystem::Preset preset) {
     auto* ps = g->AddComponent<engine::ParticleSystem>(preset);
     ps->main.playOnAwake = false;
@@ -58,7 +45,7 @@ void BuildHull(engine::Scene& scene, engine::Transform* cabin, engine::Transform
                                                                  &timeline.hull3Explosion, &timeline.hull4Explosion};
     for (size_t i = 0; i < L::HullPanels.size(); ++i) {
         std::string n = std::to_string(i + 1);
-        engine::GameObject* panel = CabinPiece(scene, cabin, parent, "HullPanel_" + n, L::HullPanels[i]);
+        engine::GameObject* panel = kit::FindOrNode(scene, cabin, "HullPanel_" + n, parent, L::HullPanels[i]);
         auto* look = panel->GetComponent<engine::MeshRenderer>();
         if (!look) {
             panel->transform()->SetLocalScale(L::HullPanelSize);
@@ -67,12 +54,12 @@ void BuildHull(engine::Scene& scene, engine::Transform* cabin, engine::Transform
         *panels[i] = look;
 
         // The breach: smoke and sparks blowing out through the hole while it is open.
-        engine::GameObject* breach = Place(scene, "HullBreach" + n, parent, L::HullPanels[i]);
+        engine::GameObject* breach = kit::Node(scene, "HullBreach" + n, parent, L::HullPanels[i]);
         bool leftWall = L::HullPanels[i].x < L::AisleCenterX;
         breach->transform()->SetLocalRotation(engine::VecMath::LookRotation(Vec3(leftWall ? -1.0f : 1.0f, 0.0f, 0.0f), Vec3(0, 1, 0)));
         auto* smoke = Effect(breach, engine::ParticleSystem::Preset::Smoke);
         *breaches[i] = smoke;
-        engine::GameObject* sparks = Place(scene, "HullBreachSparks" + n, breach->transform(), Vec3(0.0f));
+        engine::GameObject* sparks = kit::Node(scene, "HullBreachSparks" + n, breach->transform(), Vec3(0.0f));
         Effect(sparks, engine::ParticleSystem::Preset::Sparks);
     }
 }
@@ -81,15 +68,15 @@ void BuildHull(engine::Scene& scene, engine::Transform* cabin, engine::Transform
 void BuildFires(engine::Scene& scene, engine::Transform* cabin, engine::Transform* parent, game::ScenarioManager& timeline) {
     for (size_t i = 0; i < L::FireSlots.size(); ++i) {
         std::string n = std::to_string(i);
-        engine::GameObject* slot = CabinPiece(scene, cabin, parent, "FireSlot_" + n, L::FireSlots[i]);
-        engine::GameObject* flames = Place(scene, "Fire", slot->transform(), Vec3(0.0f, 0.05f, 0.0f));
+        engine::GameObject* slot = kit::FindOrNode(scene, cabin, "FireSlot_" + n, parent, L::FireSlots[i]);
+        engine::GameObject* flames = kit::Node(scene, "Fire", slot->transform(), Vec3(0.0f, 0.05f, 0.0f));
         flames->transform()->SetLocalRotation(engine::VecMath::LookRotation(Vec3(0, 1, 0), Vec3(0, 0, 1)));
         timeline.fireParticles.push_back(Effect(flames, engine::ParticleSystem::Preset::Fire));
-        engine::GameObject* smoke = Place(scene, "FireSmoke", flames->transform(), Vec3(0.0f, 0.0f, 0.6f));
+        engine::GameObject* smoke = kit::Node(scene, "FireSmoke", flames->transform(), Vec3(0.0f, 0.0f, 0.6f));
         Effect(smoke, engine::ParticleSystem::Preset::Smoke);
     }
     for (size_t i = 0; i < L::EngineFires.size(); ++i) {
-        engine::GameObject* fire = Place(scene, "EndFire" + std::to_string(i + 1), parent, L::EngineFires[i]);
+        engine::GameObject* fire = kit::Node(scene, "EndFire" + std::to_string(i + 1), parent, L::EngineFires[i]);
         fire->transform()->SetLocalRotation(engine::VecMath::LookRotation(Vec3(0, 1, 0), Vec3(0, 0, 1)));
         fire->transform()->SetLocalScale(Vec3(2.0f));
         timeline.endFires.push_back(Effect(fire, engine::ParticleSystem::Preset::Fire));
@@ -99,10 +86,11 @@ void BuildFires(engine::Scene& scene, engine::Transform* cabin, engine::Transfor
 // Frost over the overwing windows, on the cabin's ice slots; shown while that wing is iced.
 void BuildIce(engine::Scene& scene, engine::Transform* cabin, engine::Transform* parent, game::ScenarioManager& timeline) {
     for (size_t i = 0; i < L::IceSlots.size(); ++i) {
-        engine::GameObject* slot = CabinPiece(scene, cabin, parent, "IceSlot_" + std::to_string(i), L::IceSlots[i]);
-        engine::GameObject* patch = Place(scene, "WingIce", slot->transform(), Vec3(0.0f));
-        patch->transform()->SetLocalScale(L::IcePatchSize);
-        auto* look = patch->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Box, IceColor);
+        engine::GameObject* slot =
+            kit::FindOrNode(scene, cabin, "IceSlot_" + std::to_string(i), parent, L::IceSlots[i]);
+        engine::GameObject* patch = kit::Shape(scene, "WingIce", slot->transform(), engine::MeshRenderer::Mesh::Box,
+                                               Vec3(0.0f), L::IcePatchSize, IceColor);
+        auto* look = patch->GetComponent<engine::MeshRenderer>();
         look->material.smoothness = 0.9f;
         look->castShadows = false;
         look->SetEnabled(false); // shown while iced
@@ -112,7 +100,7 @@ void BuildIce(engine::Scene& scene, engine::Transform* cabin, engine::Transform*
 
 // Ceiling lamps that flash red while any hull part is broken, a fire burns or a wing is iced.
 void BuildAlarm(engine::Scene& scene, engine::Transform* parent, game::ScenarioManager& timeline) {
-    engine::GameObject* root = Place(scene, "AlarmLights", parent, Vec3(0.0f));
+    engine::GameObject* root = kit::Node(scene, "AlarmLights", parent, Vec3(0.0f));
     auto* animator = root->AddComponent<engine::Animator>();
     animator->AddParameter("Red", engine::Animator::ParamType::Bool);
     int layer = animator->AddLayer("Base");
@@ -123,13 +111,15 @@ void BuildAlarm(engine::Scene& scene, engine::Transform* parent, game::ScenarioM
     };
     std::vector<Lamp> lamps;
     for (size_t i = 0; i < L::AlarmLights.size(); ++i) {
-        engine::GameObject* lamp = Place(scene, "AlarmLight" + std::to_string(i + 1), root->transform(), L::AlarmLights[i]);
+        engine::GameObject* lamp =
+            kit::Node(scene, "AlarmLight" + std::to_string(i + 1), root->transform(), L::AlarmLights[i]);
         auto* light = lamp->AddComponent<engine::Light>(engine::Light::Type::Point, CalmLight, 0.6f);
         light->range = 7.0f;
         light->shadows = engine::Light::Shadows::None;
-        engine::GameObject* bulb = Place(scene, "AlarmBulb" + std::to_string(i + 1), lamp->transform(), Vec3(0.0f));
-        bulb->transform()->SetLocalScale(Vec3(0.25f, 0.12f, 0.25f));
-        auto* look = bulb->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Sphere, Vec4(CalmLight, 1.0f));
+        engine::GameObject* bulb = kit::Shape(scene, "AlarmBulb" + std::to_string(i + 1), lamp->transform(),
+                                              engine::MeshRenderer::Mesh::Sphere, Vec3(0.0f), Vec3(0.25f, 0.12f, 0.25f),
+                                              Vec4(CalmLight, 1.0f));
+        auto* look = bulb->GetComponent<engine::MeshRenderer>();
         look->castShadows = false;
         look->material.emissive = CalmLight * 0.4f;
         lamps.push_back({light, look});
@@ -155,22 +145,24 @@ void BuildAlarm(engine::Scene& scene, engine::Transform* parent, game::ScenarioM
 }
 
 void BuildDepartureGuide(engine::Scene& scene, engine::Transform* parent, game::ScenarioManager& timeline) {
-    engine::GameObject* guide = Place(scene, "DepartureArrows", parent, Vec3(0.0f));
+    engine::GameObject* guide = kit::Node(scene, "DepartureArrows", parent, Vec3(0.0f));
     int index = 1;
     for (float z = L::GuideStartZ; z <= L::GuideEndZ; z += L::GuideSpacing, ++index) {
         // Each arrow is a chevron of two flat bars pointing towards the cockpit (+z).
-        engine::GameObject* arrow = Place(scene, "Arrow" + std::to_string(index), guide->transform(), Vec3(L::AisleCenterX, 0.03f, z));
+        engine::GameObject* arrow =
+            kit::Node(scene, "Arrow" + std::to_string(index), guide->transform(), Vec3(L::AisleCenterX, 0.03f, z));
         for (int side = -1; side <= 1; side += 2) {
-            engine::GameObject* bar = Place(scene, side < 0 ? "ArrowLeft" : "ArrowRight", arrow->transform(),
-                                            Vec3(0.18f * static_cast<float>(side), 0.0f, -0.18f));
-            bar->transform()->SetLocalEulerAngles(Vec3(0.0f, 45.0f * static_cast<float>(-side), 0.0f));
-            bar->transform()->SetLocalScale(Vec3(0.12f, 0.02f, 0.6f));
-            auto* look = bar->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Box, ArrowColor);
+            engine::GameObject* bar =
+                kit::Shape(scene, side < 0 ? "ArrowLeft" : "ArrowRight", arrow->transform(),
+                           engine::MeshRenderer::Mesh::Box, Vec3(0.18f * static_cast<float>(side), 0.0f, -0.18f),
+                           Vec3(0.12f, 0.02f, 0.6f), ArrowColor, Vec3(0.0f, 45.0f * static_cast<float>(-side), 0.0f));
+            auto* look = bar->GetComponent<engine::MeshRenderer>();
             look->castShadows = false;
             look->material.emissive = Vec3(ArrowColor) * 0.8f;
         }
     }
-    engine::GameObject* glow = Place(scene, "ArrowSparkles", guide->transform(), Vec3(L::AisleCenterX, 0.1f, L::GuideEndZ));
+    engine::GameObject* glow =
+        kit::Node(scene, "ArrowSparkles", guide->transform(), Vec3(L::AisleCenterX, 0.1f, L::GuideEndZ));
     auto* sparkles = glow->AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Preset::Sparks);
     sparkles->main.looping = true;
     sparkles->main.playOnAwake = true;
@@ -194,17 +186,20 @@ void BuildFlightSlots(engine::Scene& scene, engine::GameObject* cabin) {
     BuildAlarm(scene, group->transform(), *timeline);
     BuildDepartureGuide(scene, group->transform(), *timeline);
 
-    timeline->GunnerRightPlayerPos = CabinPiece(scene, parent, group->transform(), "GunnerSeat_R", L::GunnerSeatRight);
-    timeline->GunnerLeftPlayerPos = CabinPiece(scene, parent, group->transform(), "GunnerSeat_L", L::GunnerSeatLeft);
+    timeline->GunnerRightPlayerPos =
+        kit::FindOrNode(scene, parent, "GunnerSeat_R", group->transform(), L::GunnerSeatRight);
+    timeline->GunnerLeftPlayerPos =
+        kit::FindOrNode(scene, parent, "GunnerSeat_L", group->transform(), L::GunnerSeatLeft);
 
-    engine::GameObject* breachSound = Place(scene, "HullBreachSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
+    engine::GameObject* breachSound =
+        kit::Node(scene, "HullBreachSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
     auto* boom = breachSound->AddComponent<engine::AudioSource>();
     boom->clip = engine::AudioClip::Load("thud");
     boom->playOnAwake = false;
     boom->spatialBlend = 1.0f;
     timeline->explosion = boom;
 
-    engine::GameObject* drone = Place(scene, "FlightSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
+    engine::GameObject* drone = kit::Node(scene, "FlightSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
     auto* hum = drone->AddComponent<engine::AudioSource>();
     hum->clip = engine::AudioClip::Load("hum");
     hum->playOnAwake = false;

@@ -8,6 +8,7 @@
 #include "content/Layers.h"
 #include "content/MenuBuilder.h"
 #include "content/PlayerTemplate.h"
+#include "content/SceneKit.h"
 #include "content/SceneNames.h"
 #include "engine/Transform.h"
 #include "engine/nav/NavMeshWorld.h"
@@ -32,20 +33,6 @@ using engine::Vec3;
 
 namespace L = CabinLayout;
 
-engine::GameObject* Point(engine::Scene& scene, const char* name, Vec3 position, Vec3 euler = Vec3(0.0f)) {
-    engine::GameObject* g = scene.CreateObject(name);
-    g->transform()->SetPosition(position);
-    g->transform()->SetEulerAngles(euler);
-    return g;
-}
-
-// The cabin's marker of that name, or a new point at the layout pose when the cabin lacks it.
-engine::GameObject* Marker(engine::Scene& scene, engine::GameObject* cabin, const char* name, Vec3 position) {
-    if (cabin)
-        if (engine::Transform* t = cabin->transform()->FindDeep(name)) return t->gameObject();
-    return Point(scene, name, position);
-}
-
 // Daylight over the cabin and the apron.
 void BuildLight(engine::Scene& scene, engine::GameObject* cabin) {
     engine::GameObject* sun = scene.CreateObject("Sun", cabin ? cabin->transform() : nullptr);
@@ -55,15 +42,15 @@ void BuildLight(engine::Scene& scene, engine::GameObject* cabin) {
 
 void BuildCamera(engine::Scene& scene, game::GameManager& game) {
     // Behind the menu the camera looks down the aisle from inside the rear door.
-    engine::GameObject* holder = Point(scene, names::CamHolder, L::MenuCameraPosition, L::MenuCameraEuler);
+    engine::GameObject* holder = kit::Node(scene, names::CamHolder, nullptr, L::MenuCameraPosition, L::MenuCameraEuler);
     engine::GameObject* camObject = scene.CreateObject(names::MainCamera, holder->transform());
     camObject->SetTag(names::MainCameraTag);
     auto* cam = camObject->AddComponent<engine::Camera>();
     cam->fieldOfView = 65.0f;
     cam->nearClipPlane = 0.05f;
     game.camHolder = holder;
-    game.camPosStart = Point(scene, names::CamPosStart, L::CamPosStart);
-    game.cameraPosPolaroid = Point(scene, names::CameraPosPolaroid, L::PolaroidPosition, L::PolaroidEuler);
+    game.camPosStart = kit::Node(scene, names::CamPosStart, nullptr, L::CamPosStart);
+    game.cameraPosPolaroid = kit::Node(scene, names::CameraPosPolaroid, nullptr, L::PolaroidPosition, L::PolaroidEuler);
 }
 
 engine::GameObject* BuildCanvas(engine::Scene& scene) {
@@ -83,13 +70,13 @@ void BuildNamedGroups(engine::Scene& scene, engine::GameObject* canvas, game::Ga
     if (!scene.FindIncludingInactive(names::BottomMenu)) {
         engine::GameObject* bottom = ui::Group(scene, names::BottomMenu, canvas);
         engine::Button* start = ui::Button(scene, names::StartButton, bottom, {0.5f, 1.0f}, {420, 120}, "开始飞行",
-                                           palette::Accent, 48, {0, -70});
+                                           {palette::Accent, 48}, {0, -70});
         game.startButton = start->gameObject();
     }
     engine::GameObject* legacy = ui::Group(scene, names::StartGameUi, canvas);
     game.StartGameUI = legacy;
-    game.pingText = ui::Text(scene, names::PingText, canvas, {1.0f, 0.0f}, {200, 40}, "", 24, palette::TextDim,
-                             engine::Label::Align::Right, {-20, 20});
+    game.pingText = ui::Text(scene, names::PingText, canvas, {1.0f, 0.0f}, {200, 40}, "",
+                             ui::Outlined(24, palette::TextDim, engine::Label::Align::Right), {-20, 20});
     game.pingImage = ui::Panel(scene, names::PingImage, canvas, {1.0f, 0.0f}, {24, 24}, palette::Good, {-230, 28});
 }
 
@@ -99,14 +86,14 @@ void BuildExitPanel(engine::Scene& scene, engine::GameObject* canvas, game::Game
     engine::Image* card = ui::Panel(scene, "ExitCard", panel, {0.5f, 0.5f}, {760, 420}, palette::Panel);
     card->cornerRadius = 28.0f;
     engine::GameObject* c = card->gameObject();
-    ui::Text(scene, "ExitTitle", c, {0.5f, 0.0f}, {680, 70}, "要离开这次飞行吗？", 48, palette::Text,
-             engine::Label::Align::Center, {0, 60})
-        ->bold = true;
-    ui::Text(scene, "ExitHint", c, {0.5f, 0.0f}, {680, 60}, "返回主菜单后，本次飞行的收入将不会保留。", 28,
-             palette::TextDim, engine::Label::Align::Center, {0, 140});
-    ui::Button(scene, names::ExitConfirm, c, {0.5f, 1.0f}, {300, 100}, "返回主菜单", palette::Danger, 38, {-170, -60});
-    ui::Button(scene, names::ExitResume, c, {0.5f, 1.0f}, {300, 100}, "继续飞行", palette::Good, 38, {170, -60});
-    ui::Button(scene, names::ExitCancel, c, {1.0f, 0.0f}, {72, 72}, "×", palette::PanelLight, 40, {-20, 20});
+    ui::Text(scene, "ExitTitle", c, {0.5f, 0.0f}, {680, 70}, "要离开这次飞行吗？", ui::Outlined(48), {0, 60})->bold =
+        true;
+    ui::Text(scene, "ExitHint", c, {0.5f, 0.0f}, {680, 60}, "返回主菜单后，本次飞行的收入将不会保留。",
+             ui::Outlined(28, palette::TextDim), {0, 140});
+    ui::Button(scene, names::ExitConfirm, c, {0.5f, 1.0f}, {300, 100}, "返回主菜单", {palette::Danger, 38},
+               {-170, -60});
+    ui::Button(scene, names::ExitResume, c, {0.5f, 1.0f}, {300, 100}, "继续飞行", {palette::Good, 38}, {170, -60});
+    ui::Button(scene, names::ExitCancel, c, {1.0f, 0.0f}, {72, 72}, "×", {palette::PanelLight, 40}, {-20, 20});
     panel->AddComponent<game::ExitScreenPause>()->game = &game;
     panel->SetActive(false);
     game.ExitPanel = panel;
@@ -118,12 +105,12 @@ void BuildEndScreen(engine::Scene& scene, engine::GameObject* canvas, game::Game
     engine::Image* card = ui::Panel(scene, "RematchCard", rematch, {0.5f, 1.0f}, {1100, 200}, palette::Panel, {0, -40});
     card->cornerRadius = 28.0f;
     engine::GameObject* c = card->gameObject();
-    ui::Button(scene, names::RematchButton, c, {0.5f, 0.5f}, {320, 110}, "再飞一次", palette::Accent, 40, {-360, 0});
-    ui::Button(scene, names::RewardButton, c, {0.5f, 0.5f}, {320, 110}, "看视频复活", palette::Sky, 40, {0, 0});
-    ui::Button(scene, names::RematchExitButton, c, {0.5f, 0.5f}, {320, 110}, "回到主菜单", palette::PanelLight, 40,
+    ui::Button(scene, names::RematchButton, c, {0.5f, 0.5f}, {320, 110}, "再飞一次", {palette::Accent, 40}, {-360, 0});
+    ui::Button(scene, names::RewardButton, c, {0.5f, 0.5f}, {320, 110}, "看视频复活", {palette::Sky, 40}, {0, 0});
+    ui::Button(scene, names::RematchExitButton, c, {0.5f, 0.5f}, {320, 110}, "回到主菜单", {palette::PanelLight, 40},
                {360, 0});
-    game.polaroidText = ui::Text(scene, names::PolaroidText, end, {0.5f, 0.0f}, {1100, 200}, "", 40, palette::Text,
-                                 engine::Label::Align::Center, {0, 120});
+    game.polaroidText =
+        ui::Text(scene, names::PolaroidText, end, {0.5f, 0.0f}, {1100, 200}, "", ui::Outlined(40), {0, 120});
     rematch->SetActive(false);
     game.RematchUI = rematch;
 }
@@ -142,8 +129,10 @@ void BuildGameScene(engine::Scene& scene) {
     controller->AddComponent<game::ExitKey>();
 
     BuildCamera(scene, *game);
-    game->startingSpawn = Marker(scene, cabin, names::StartingSpawn, L::StartingSpawn);
-    game->respawnPoint = Marker(scene, cabin, names::RespawnPoint, L::RespawnPoint);
+    // The cabin's markers, or new points at the layout poses when the cabin lacks them.
+    engine::Transform* cabinRoot = cabin ? cabin->transform() : nullptr;
+    game->startingSpawn = kit::FindOrNode(scene, cabinRoot, names::StartingSpawn, nullptr, L::StartingSpawn);
+    game->respawnPoint = kit::FindOrNode(scene, cabinRoot, names::RespawnPoint, nullptr, L::RespawnPoint);
     game->groundLayer = Layers::GroundMask;
     game->playerTemplate = PlayerTemplate();
     game->botTemplate = BotTemplate();

@@ -10,51 +10,6 @@
 
 namespace content {
 
-namespace ui {
-
-engine::GameObject* Group(engine::Scene& scene, const std::string& name, engine::GameObject* parent) {
-    engine::GameObject* g = scene.CreateObject(name, parent ? parent->transform() : nullptr);
-    g->AddComponent<engine::RectTransform>()->Stretch();
-    return g;
-}
-
-engine::GameObject* Box(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
-                        engine::Vec2 size, engine::Vec2 offset) {
-    engine::GameObject* g = scene.CreateObject(name, parent ? parent->transform() : nullptr);
-    g->AddComponent<engine::RectTransform>()->Place(anchor, size, offset);
-    return g;
-}
-
-engine::Image* Panel(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
-                     engine::Vec2 size, engine::Vec4 color, engine::Vec2 offset) {
-    return Box(scene, name, parent, anchor, size, offset)->AddComponent<engine::Image>(color);
-}
-
-engine::Label* Text(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
-                    engine::Vec2 size, const std::string& text, float fontSize, engine::Vec4 color,
-                    engine::Label::Align align, engine::Vec2 offset) {
-    auto* label = Box(scene, name, parent, anchor, size, offset)->AddComponent<engine::Label>(text, fontSize, color);
-    label->alignment = align;
-    label->outline = true;
-    return label;
-}
-
-engine::Button* Button(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
-                       engine::Vec2 size, const std::string& caption, engine::Vec4 color, float fontSize,
-                       engine::Vec2 offset) {
-    engine::Image* face = Panel(scene, name, parent, anchor, size, color, offset);
-    face->cornerRadius = 18.0f;
-    auto* button = face->gameObject()->AddComponent<engine::Button>();
-    if (!caption.empty()) {
-        engine::GameObject* text = Group(scene, "Text", face->gameObject());
-        auto* label = text->AddComponent<engine::Label>(caption, fontSize, palette::Text);
-        label->bold = true;
-    }
-    return button;
-}
-
-} // namespace ui
-
 namespace {
 
 using engine::Vec2;
@@ -99,11 +54,11 @@ void BuildTouchControls(engine::Scene& scene, engine::GameObject* screenUi, game
     ui::Panel(scene, "Knob", stick->gameObject(), {0.5f, 0.5f}, {120, 120}, Vec4(1, 1, 1, 0.35f))->shape =
         engine::Image::Shape::Circle;
     ui::Box(scene, names::LookPad, touch, {1.0f, 0.5f}, {760, 560}, {-40, 0});
-    ui::Button(scene, names::JumpButton, touch, {1.0f, 1.0f}, {170, 170}, "跳", Vec4(1, 1, 1, 0.22f), 52, {-70, -80})
+    ui::Button(scene, names::JumpButton, touch, {1.0f, 1.0f}, {170, 170}, "跳", {Vec4(1, 1, 1, 0.22f), 52}, {-70, -80})
         ->GetComponent<engine::Image>()
         ->shape = engine::Image::Shape::Circle;
-    ui::Button(scene, names::UseButton, touch, {1.0f, 1.0f}, {200, 200}, "互动", palette::Sky * Vec4(1, 1, 1, 0.55f), 44,
-               {-270, -200})
+    ui::Button(scene, names::UseButton, touch, {1.0f, 1.0f}, {200, 200}, "互动",
+               {palette::Sky * Vec4(1, 1, 1, 0.55f), 44}, {-270, -200})
         ->GetComponent<engine::Image>()
         ->shape = engine::Image::Shape::Circle;
 }
@@ -125,47 +80,51 @@ void BuildHud(engine::Scene& scene, engine::GameObject* canvas, game::GameManage
     engine::Image* fill = ui::Panel(scene, "Fill", gaugeBack->gameObject(), {0.0f, 0.5f}, {612, 26}, palette::Good, {4, 0});
     fill->fill = engine::Image::Fill::Horizontal;
     fill->cornerRadius = 13.0f;
-    ui::Text(scene, "StabilityCaption", gaugeBack->gameObject(), {0.5f, 0.5f}, {600, 30}, "飞机稳定度", 24, palette::Text);
+    ui::Text(scene, "StabilityCaption", gaugeBack->gameObject(), {0.5f, 0.5f}, {600, 30}, "飞机稳定度",
+             ui::Outlined(24));
     game.planeStability = gauge;
 
-    game.distanceTravelled = ui::Text(scene, names::DistanceText, hud, {0.5f, 0.0f}, {620, 48}, "", 34, palette::Accent,
-                                      engine::Label::Align::Center, {0, 80});
+    game.distanceTravelled = ui::Text(scene, names::DistanceText, hud, {0.5f, 0.0f}, {620, 48}, "",
+                                      ui::Outlined(34, palette::Accent), {0, 80});
     // The waiting line belongs to the menu: it reads "准备离线飞行" until a flight is prepared.
     engine::GameObject* mainMenu = scene.FindIncludingInactive(names::MainMenu);
-    game.waitingText = ui::Text(scene, names::WaitingText, mainMenu ? mainMenu : hud, {0.5f, 1.0f}, {800, 44}, "", 28,
-                                palette::TextDim, engine::Label::Align::Center, {0, -100});
-    engine::Label* prompt = ui::Text(scene, names::InteractionText, hud, {0.5f, 0.5f}, {900, 60}, "", 36, palette::Text,
-                                     engine::Label::Align::Center, {0, 90});
+    game.waitingText = ui::Text(scene, names::WaitingText, mainMenu ? mainMenu : hud, {0.5f, 1.0f}, {800, 44}, "",
+                                ui::Outlined(28, palette::TextDim), {0, -100});
+    engine::Label* prompt =
+        ui::Text(scene, names::InteractionText, hud, {0.5f, 0.5f}, {900, 60}, "", ui::Outlined(36), {0, 90});
     game.interactionText = prompt;
 
-    engine::Button* skillButton = ui::Button(scene, names::SkillButton, hud, {1.0f, 1.0f}, {150, 150}, "", palette::PanelLight,
-                                             36, {-420, -70});
+    engine::Button* skillButton = ui::Button(scene, names::SkillButton, hud, {1.0f, 1.0f}, {150, 150}, "",
+                                             {palette::PanelLight, 36}, {-420, -70});
     skillButton->GetComponent<engine::Image>()->shape = engine::Image::Shape::Circle;
     game.skill = skillButton->gameObject();
     game.skillImage = ui::Panel(scene, names::SkillImage, skillButton->gameObject(), {0.5f, 0.5f}, {96, 96}, palette::Text);
-    game.skillCooldown = ui::Text(scene, names::SkillCooldown, skillButton->gameObject(), {0.5f, 0.5f}, {150, 150}, "", 44,
-                                  palette::Accent);
+    game.skillCooldown = ui::Text(scene, names::SkillCooldown, skillButton->gameObject(), {0.5f, 0.5f}, {150, 150}, "",
+                                  ui::Outlined(44, palette::Accent));
 
-    game.dropButton = ui::Button(scene, names::DropButton, hud, {1.0f, 0.5f}, {200, 90}, "丢下", palette::Danger, 38, {-60, 200})
-                          ->gameObject();
+    game.dropButton =
+        ui::Button(scene, names::DropButton, hud, {1.0f, 0.5f}, {200, 90}, "丢下", {palette::Danger, 38}, {-60, 200})
+            ->gameObject();
     game.steerButton =
-        ui::Button(scene, names::SteerButton, hud, {1.0f, 0.5f}, {200, 90}, "驾驶", palette::Sky, 38, {-60, 90})->gameObject();
-    game.exitButton = ui::Button(scene, names::GunExitButton, hud, {1.0f, 0.5f}, {200, 90}, "离开机枪", palette::Accent, 34,
-                                 {-60, -20})
+        ui::Button(scene, names::SteerButton, hud, {1.0f, 0.5f}, {200, 90}, "驾驶", {palette::Sky, 38}, {-60, 90})
+            ->gameObject();
+    game.exitButton = ui::Button(scene, names::GunExitButton, hud, {1.0f, 0.5f}, {200, 90}, "离开机枪",
+                                 {palette::Accent, 34}, {-60, -20})
                           ->gameObject();
 
     engine::GameObject* pc = ui::Group(scene, names::PcControlsUi, hud);
     game.PCControlsUI = pc;
-    ui::Text(scene, "PCHints", pc, {0.0f, 1.0f}, {640, 120}, "WASD 移动  空格 跳跃  鼠标左键 互动", 26, palette::TextDim,
-             engine::Label::Align::BottomLeft, {40, -40});
-    game.steerPC = ui::Text(scene, names::SteerPc, pc, {0.5f, 1.0f}, {600, 40}, "A / D 转向  E 离开驾驶座", 28, palette::Text,
-                            engine::Label::Align::Center, {0, -200})
+    ui::Text(scene, "PCHints", pc, {0.0f, 1.0f}, {640, 120}, "WASD 移动  空格 跳跃  鼠标左键 互动",
+             ui::Outlined(26, palette::TextDim, engine::Label::Align::BottomLeft), {40, -40});
+    game.steerPC = ui::Text(scene, names::SteerPc, pc, {0.5f, 1.0f}, {600, 40}, "A / D 转向  E 离开驾驶座",
+                            ui::Outlined(28), {0, -200})
                        ->gameObject();
-    game.exitButtonPC = ui::Text(scene, names::GunExitPc, pc, {0.5f, 1.0f}, {600, 40}, "E 离开机枪", 28, palette::Text,
-                                 engine::Label::Align::Center, {0, -250})
-                            ->gameObject();
+    game.exitButtonPC =
+        ui::Text(scene, names::GunExitPc, pc, {0.5f, 1.0f}, {600, 40}, "E 离开机枪", ui::Outlined(28), {0, -250})
+            ->gameObject();
 
-    engine::Button* menu = ui::Button(scene, names::MenuButton, hud, {0.0f, 0.0f}, {96, 96}, "菜单", palette::Panel, 30, {30, 30});
+    engine::Button* menu =
+        ui::Button(scene, names::MenuButton, hud, {0.0f, 0.0f}, {96, 96}, "菜单", {palette::Panel, 30}, {30, 30});
     (void)menu;
 
     // ---- crosshair ----
@@ -184,8 +143,8 @@ void BuildHud(engine::Scene& scene, engine::GameObject* canvas, game::GameManage
     banner->cornerRadius = 24.0f;
     banner->raycastTarget = false;
     ui::Panel(scene, "Stripe", banner->gameObject(), {0.0f, 0.5f}, {10, 64}, palette::Accent, {22, 0})->raycastTarget = false;
-    engine::Label* notif = ui::Text(scene, names::NotifText, banner->gameObject(), {0.5f, 0.5f}, {1020, 80}, "", 40,
-                                    palette::Text);
+    engine::Label* notif =
+        ui::Text(scene, names::NotifText, banner->gameObject(), {0.5f, 0.5f}, {1020, 80}, "", ui::Outlined(40));
     notif->bold = true;
     game.notifText = notif;
     auto* animator = banner->gameObject()->AddComponent<engine::Animator>();

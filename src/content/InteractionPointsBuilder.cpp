@@ -1,6 +1,7 @@
 #include "content/InteractionPointsBuilder.h"
 #include "content/CabinLayout.h"
 #include "content/Layers.h"
+#include "content/SceneKit.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
@@ -79,16 +80,6 @@ InteractionPoint* PointOn(GameObject* target, InteractableType type, Vec3 size, 
     return AddPoint(target, type);
 }
 
-GameObject* Look(engine::Scene& scene, const char* name, engine::Transform* parent, MeshRenderer::Mesh mesh, Vec3 local,
-                 Vec3 size, Vec4 color, Vec3 euler = Vec3(0.0f)) {
-    GameObject* g = scene.CreateObject(name, parent);
-    g->transform()->SetLocalPosition(local);
-    g->transform()->SetLocalEulerAngles(euler);
-    g->transform()->SetLocalScale(size);
-    g->AddComponent<MeshRenderer>(mesh, color);
-    return g;
-}
-
 // Hull panels, fire slots and ice slots of the cabin (indices as the flight timeline counts them).
 void BuildDamagePoints(engine::Scene& scene) {
     for (int i = 0; i < static_cast<int>(L::HullPanels.size()); ++i) {
@@ -118,22 +109,23 @@ void BuildDamagePoints(engine::Scene& scene) {
 void BuildFittings(engine::Scene& scene) {
     if (GameObject* mount = Require(scene, "LeverMount")) {
         engine::Transform* t = mount->transform();
-        Look(scene, "LeverShaft", t, MeshRenderer::Mesh::Cylinder, Vec3(0, 0.0f, 0), Vec3(0.05f, 0.15f, 0.05f), SteelColor,
-             Vec3(-20.0f, 0, 0));
-        Look(scene, "LeverKnob", t, MeshRenderer::Mesh::Sphere, Vec3(0, 0.14f, -0.05f), Vec3(0.1f), LeverColor);
+        kit::Shape(scene, "LeverShaft", t, MeshRenderer::Mesh::Cylinder, Vec3(0, 0.0f, 0), Vec3(0.05f, 0.15f, 0.05f),
+                   SteelColor, Vec3(-20.0f, 0, 0));
+        kit::Shape(scene, "LeverKnob", t, MeshRenderer::Mesh::Sphere, Vec3(0, 0.14f, -0.05f), Vec3(0.1f), LeverColor);
         PointOn(mount, InteractableType::Lever, Vec3(0.6f, 0.7f, 0.6f), Vec3(0, 0.1f, 0));
     }
     if (GameObject* rack = Require(scene, "HammerRack")) {
         engine::Transform* t = rack->transform();
-        Look(scene, "RackHammerHandle", t, MeshRenderer::Mesh::Cylinder, Vec3(0, -0.05f, 0.05f), Vec3(0.04f, 0.18f, 0.04f),
-             HandleColor);
-        Look(scene, "RackHammerHead", t, MeshRenderer::Mesh::Box, Vec3(0, 0.14f, 0.05f), Vec3(0.18f, 0.08f, 0.08f), SteelColor);
+        kit::Shape(scene, "RackHammerHandle", t, MeshRenderer::Mesh::Cylinder, Vec3(0, -0.05f, 0.05f),
+                   Vec3(0.04f, 0.18f, 0.04f), HandleColor);
+        kit::Shape(scene, "RackHammerHead", t, MeshRenderer::Mesh::Box, Vec3(0, 0.14f, 0.05f),
+                   Vec3(0.18f, 0.08f, 0.08f), SteelColor);
         PointOn(rack, InteractableType::Hammer, Vec3(0.6f, 0.7f, 0.5f), Vec3(0, 0, 0.1f));
     }
     if (GameObject* rack = Require(scene, "ExtinguisherRack")) {
         engine::Transform* t = rack->transform();
-        Look(scene, "RackExtinguisher", t, MeshRenderer::Mesh::Cylinder, Vec3(0, 0, 0.08f), Vec3(0.14f, 0.22f, 0.14f),
-             BottleColor);
+        kit::Shape(scene, "RackExtinguisher", t, MeshRenderer::Mesh::Cylinder, Vec3(0, 0, 0.08f),
+                   Vec3(0.14f, 0.22f, 0.14f), BottleColor);
         PointOn(rack, InteractableType::Extingisher, Vec3(0.6f, 0.8f, 0.5f), Vec3(0, 0, 0.1f));
     }
     const struct {
@@ -144,9 +136,10 @@ void BuildFittings(engine::Scene& scene) {
         GameObject* mount = Require(scene, g.mount);
         if (!mount) continue;
         // The mount faces out of its door: the barrel points along its forward axis.
-        Look(scene, "GunBarrel", mount->transform(), MeshRenderer::Mesh::Cylinder, Vec3(0, 0, 0.35f),
-             Vec3(0.07f, 0.35f, 0.07f), SteelColor, Vec3(90.0f, 0, 0));
-        Look(scene, "GunBody", mount->transform(), MeshRenderer::Mesh::Box, Vec3(0), Vec3(0.2f, 0.22f, 0.4f), SteelColor);
+        kit::Shape(scene, "GunBarrel", mount->transform(), MeshRenderer::Mesh::Cylinder, Vec3(0, 0, 0.35f),
+                   Vec3(0.07f, 0.35f, 0.07f), SteelColor, Vec3(90.0f, 0, 0));
+        kit::Shape(scene, "GunBody", mount->transform(), MeshRenderer::Mesh::Box, Vec3(0), Vec3(0.2f, 0.22f, 0.4f),
+                   SteelColor);
         auto* gun = mount->GetComponent<game::MachineGun>();
         if (!gun) gun = mount->AddComponent<game::MachineGun>();
         PointOn(mount, g.type, Vec3(0.8f, 0.8f, 1.0f), Vec3(0, 0, 0.2f))->mg = gun;
@@ -157,13 +150,10 @@ void BuildFittings(engine::Scene& scene) {
 // animator's "Open" is set. It starts shut; the hinge is kinematic, so the nav mesh keeps the
 // doorway (crew mates open closed doors they pass).
 void BuildCockpitDoor(engine::Scene& scene, engine::Transform* cabin) {
-    GameObject* hinge = scene.CreateObject("CockpitDoor", cabin);
-    hinge->transform()->SetLocalPosition(L::CockpitDoorHinge);
-    GameObject* leaf = scene.CreateObject("DoorLeaf", hinge->transform());
-    leaf->transform()->SetLocalPosition(Vec3(L::CockpitDoorWidth * 0.5f, L::CockpitDoorHeight * 0.5f, 0.0f));
-    leaf->transform()->SetLocalScale(Vec3(L::CockpitDoorWidth - 0.04f, L::CockpitDoorHeight - 0.02f, 0.06f));
-    leaf->AddComponent<engine::BoxCollider>();
-    leaf->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, DoorColor);
+    GameObject* hinge = kit::Node(scene, "CockpitDoor", cabin, L::CockpitDoorHinge);
+    kit::Solid(scene, "DoorLeaf", hinge->transform(),
+               Vec3(L::CockpitDoorWidth * 0.5f, L::CockpitDoorHeight * 0.5f, 0.0f),
+               Vec3(L::CockpitDoorWidth - 0.04f, L::CockpitDoorHeight - 0.02f, 0.06f), DoorColor);
     auto* body = hinge->AddComponent<engine::Rigidbody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
@@ -196,9 +186,8 @@ void BuildCockpitDoor(engine::Scene& scene, engine::Transform* cabin) {
 // trigger box covers the whole seat, so a look at any part of it finds the point.
 void BuildChairs(engine::Scene& scene) {
     auto chair = [&](GameObject* seat) {
-        GameObject* g = scene.CreateObject("ChairPoint", seat->transform());
+        GameObject* g = kit::Node(scene, "ChairPoint", seat->transform(), Vec3(0.3f, 0.0f, 0.1f));
         g->SetLayer(Layers::Interaction);
-        g->transform()->SetLocalPosition(Vec3(0.3f, 0.0f, 0.1f));
         Trigger(g, L::SeatSize + Vec3(0.05f, 0.05f, 0.05f), Vec3(-0.3f, L::SeatSize.y * 0.5f, -0.1f));
         AddPoint(g, InteractableType::Chair);
     };
@@ -212,14 +201,14 @@ void BuildChairs(engine::Scene& scene) {
 // A bag in every rack slot: searchable through the flight HUD while it has searches left; once a
 // strike knocks it off its rack, its point returns it.
 void BuildBags(engine::Scene& scene, engine::Transform* cabin) {
-    GameObject* group = scene.CreateObject("Bags", cabin);
+    GameObject* group = kit::Node(scene, "Bags", cabin);
     for (int i = 0; i < L::BagSlots; ++i) {
-        GameObject* bag = scene.CreateObject("Bag_" + std::to_string(i), group->transform());
+        GameObject* bag = kit::Node(scene, "Bag_" + std::to_string(i), group->transform(),
+                                    L::BagSlot(i) + Vec3(0.0f, BagSize.y * 0.5f, 0.0f));
         bag->SetLayer(Layers::Items);
-        bag->transform()->SetLocalPosition(L::BagSlot(i) + Vec3(0.0f, BagSize.y * 0.5f, 0.0f));
         bag->AddComponent<engine::BoxCollider>(BagSize);
-        GameObject* look = Look(scene, "BagLook", bag->transform(), MeshRenderer::Mesh::Box, Vec3(0.0f), BagSize,
-                                BagColors[static_cast<size_t>(i) % std::size(BagColors)]);
+        GameObject* look = kit::Shape(scene, "BagLook", bag->transform(), MeshRenderer::Mesh::Box, Vec3(0.0f), BagSize,
+                                      BagColors[static_cast<size_t>(i) % std::size(BagColors)]);
         look->SetLayer(Layers::Items);
         bag->AddComponent<game::FlightBaggage>();
         AddPoint(bag, InteractableType::Bag)->_CannotInteract = true;

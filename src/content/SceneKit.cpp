@@ -1,0 +1,55 @@
+#include "content/SceneKit.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+
+namespace content::kit {
+
+using engine::GameObject;
+using engine::Vec3;
+using engine::Vec4;
+
+GameObject* Node(engine::Scene& scene, const std::string& name, engine::Transform* parent, Vec3 position, Vec3 euler) {
+    GameObject* g = scene.CreateObject(name, parent);
+    g->transform()->SetLocalPosition(position);
+    g->transform()->SetLocalEulerAngles(euler);
+    return g;
+}
+
+GameObject* Shape(engine::Scene& scene, const std::string& name, engine::Transform* parent,
+                  engine::MeshRenderer::Mesh mesh, Vec3 position, Vec3 size, Vec4 color, Vec3 euler) {
+    GameObject* g = Node(scene, name, parent, position, euler);
+    g->transform()->SetLocalScale(size);
+    g->AddComponent<engine::MeshRenderer>(mesh, color);
+    return g;
+}
+
+GameObject* Solid(engine::Scene& scene, const std::string& name, engine::Transform* parent, Vec3 center, Vec3 size,
+                  Vec4 color, int layer) {
+    GameObject* g = scene.CreateObject(name, parent);
+    g->SetLayer(layer);
+    g->transform()->SetLocalPosition(center);
+    g->transform()->SetLocalScale(size);
+    g->AddComponent<engine::BoxCollider>();
+    g->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Box, color);
+    return g;
+}
+
+GameObject* SolidBetween(engine::Scene& scene, const std::string& name, engine::Transform* parent, Vec3 lo, Vec3 hi,
+                         Vec4 color, int layer) {
+    return Solid(scene, name, parent, (lo + hi) * 0.5f, hi - lo, color, layer);
+}
+
+GameObject* FindOrNode(engine::Scene& scene, engine::Transform* within, const std::string& name,
+                       engine::Transform* fallbackParent, Vec3 position) {
+    if (within)
+        if (engine::Transform* t = within->FindDeep(name)) return t->gameObject();
+    return Node(scene, name, fallbackParent, position);
+}
+
+void SetLayerDeep(GameObject* g, int layer) {
+    g->SetLayer(layer);
+    for (engine::Transform* child : g->transform()->Children()) SetLayerDeep(child->gameObject(), layer);
+}
+
+} // namespace content::kit

@@ -1,0 +1,35 @@
+#pragma once
+#include "content/Layers.h"
+#include "engine/Math.h"
+#include "engine/Scene.h"
+#include "engine/render/MeshRenderer.h"
+#include <string>
+
+namespace content {
+
+// Small constructors of 3D pieces: a child object at a local pose, optionally with a primitive
+// look and a box collider. Rotations are Euler angles in degrees.
+namespace kit {
+
+// An empty object (a group, marker or bone) at a local position and rotation.
+engine::GameObject* Node(engine::Scene& scene, const std::string& name, engine::Transform* parent,
+                         engine::Vec3 position = engine::Vec3(0.0f), engine::Vec3 euler = engine::Vec3(0.0f));
+// A primitive mesh of one colour; the transform's scale is its size.
+engine::GameObject* Shape(engine::Scene& scene, const std::string& name, engine::Transform* parent,
+                          engine::MeshRenderer::Mesh mesh, engine::Vec3 position, engine::Vec3 size, engine::Vec4 color,
+                          engine::Vec3 euler = engine::Vec3(0.0f));
+// A solid box on a layer: the transform's scale is its size, so the unit collider and unit mesh both fit.
+engine::GameObject* Solid(engine::Scene& scene, const std::string& name, engine::Transform* parent, engine::Vec3 center,
+                          engine::Vec3 size, engine::Vec4 color, int layer = Layers::Default);
+// A solid box between two corners in the parent's space.
+engine::GameObject* SolidBetween(engine::Scene& scene, const std::string& name, engine::Transform* parent,
+                                 engine::Vec3 lo, engine::Vec3 hi, engine::Vec4 color, int layer = Layers::Default);
+// The object of that name somewhere below `within`, or (without one) a new node under fallbackParent.
+engine::GameObject* FindOrNode(engine::Scene& scene, engine::Transform* within, const std::string& name,
+                               engine::Transform* fallbackParent, engine::Vec3 position);
+// Puts an object and everything below it on one layer.
+void SetLayerDeep(engine::GameObject* g, int layer);
+
+} // namespace kit
+
+} // namespace content
