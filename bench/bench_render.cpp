@@ -15,10 +15,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "app/GameSession.h"
+#include "app/ScriptRunner.h"
 #include "platform/DesktopShell.h"
 #include "platform/GlRenderer.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 using namespace engine;
 
@@ -104,5 +108,34 @@ void BM_RenderCabinView(benchmark::State& state) {
     state.counters["particles"] = desktop->Renderer().LastStats().particles;
 }
 BENCHMARK(BM_RenderCabinView)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The real game: route 0 boarded through the menu, the player in the aisle looking forward, the
+// crew mates about and the flight running, with the whole HUD and the on-screen controls.
+void BM_RenderGameCabinInFlight(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    auto shell = platform::DesktopShell::Open(app::WindowOptions{1280, 720, false, false, true});
+    if (!shell) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const std::string prefs = "/tmp/skycrew-bench-render-prefs";
+    app::GameSession session(prefs, shell.get());
+    std::ostringstream out, err;
+    app::ScriptRunner play(session, out, err);
+    std::string error;
+    for (const char* line : {"seed 7", "unpref DailyReward_LastClaimDate", "wait 4", "try-click DailyOk",
+                             "click Button_Start", "click RouteCard0", "hold Vertical 1", "wait 4", "release",
+                             "light-fire 1", "frames 30"})
+        if (!play.RunLine(line, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    for (auto _ : state) session.Frame(app::GameSession::ScriptedFrameTime);
+    auto* desktop = static_cast<platform::DesktopShell*>(shell.get());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = desktop->Renderer().LastStats().drawCalls;
+}
+BENCHMARK(BM_RenderGameCabinInFlight)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 } // namespace
