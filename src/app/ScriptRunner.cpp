@@ -174,12 +174,15 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string& error) {
         int n = 0;
         if (!need(1, "seed N") || !parseInt(w[1], n)) { error = "usage: seed N"; return false; }
         engine::Random::InitState(static_cast<uint32_t>(n));
-    } else if (cmd == "pref") {
+    } else if (cmd == "pref" || cmd == "pref-string") {
+        // pref stores a whole number as int, a decimal as float, anything else as text;
+        // pref-string always stores text (dates such as 20261223 are text to the game).
         if (!need(2, "pref KEY VALUE")) return false;
         int i = 0;
         float f = 0;
         const std::string value = rest(w, 2);
-        if (parseInt(value, i)) engine::Prefs::SetInt(w[1], i);
+        if (cmd == "pref-string") engine::Prefs::SetString(w[1], value);
+        else if (parseInt(value, i)) engine::Prefs::SetInt(w[1], i);
         else if (parseFloat(value, f)) engine::Prefs::SetFloat(w[1], f);
         else engine::Prefs::SetString(w[1], value);
         engine::Prefs::Save();
@@ -257,6 +260,20 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string& error) {
         if (!v) { error = "the state has no '" + w[1] + "'"; return false; }
         std::string why;
         if (!Compare(*v, w[2], rest(w, 3), why)) { error = w[1] + ": " + why; return false; }
+    } else if (cmd == "expect-interactable") {
+        // expect-interactable NAME true|false: whether a shown button NAME would take a click.
+        if (!need(2, "expect-interactable NAME true|false")) return false;
+        std::vector<engine::GameObject*> found;
+        if (session.Scene()) session.Scene()->FindAll(w[1], found, true);
+        engine::Button* button = nullptr;
+        for (engine::GameObject* g : found)
+            if (auto* b = g->GetComponent<engine::Button>(); b && b->IsActiveAndEnabled()) { button = b; break; }
+        if (!button) { error = "no shown button named '" + w[1] + "'"; return false; }
+        std::string why;
+        if (!Compare(nlohmann::json(button->IsInteractable()), "==", w[2], why)) {
+            error = w[1] + " interactable: " + why;
+            return false;
+        }
     } else if (cmd == "expect-text" || cmd == "expect-shown") {
         // expect-text NAME OP VALUE: some label on (or under) the shown object NAME.
         // expect-shown NAME true|false: whether an object NAME is shown.

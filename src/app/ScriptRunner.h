@@ -8,9 +8,10 @@
 namespace app {
 
 // Scripted play: one command a line, run against a game session at a fixed frame time.
-//   seed N | pref KEY VALUE | unpref KEY | click NAME | try-click NAME | key KEY | hold NAME VALUE
+//   seed N | pref KEY VALUE | pref-string KEY VALUE | unpref KEY | click NAME | try-click NAME | key KEY | hold NAME VALUE
 //   release | look DX DY | teleport X Y Z [YAW] | wait SECONDS | frames N | screenshot FILE
 //   dump FILE | expect PATH OP VALUE | expect-text NAME OP VALUE | expect-shown NAME BOOL
+//   expect-interactable NAME BOOL
 //   print PATH | restart | echo TEXT
 //   break-hull N | light-fire N | ice-wing N   (damage on demand: hull part, fire slot, wing-ice slot N)
 // "# ..." is a comment. ${today} and ${yesterday} expand to UTC dates as yyyyMMdd.
