@@ -23,16 +23,22 @@ std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> words;
     std::string cur;
     bool quoted = false;
+    bool hadQuotes = false; // "" is an empty word, not none
     for (char ch : line) {
-        if (ch == '"') { quoted = !quoted; continue; }
+        if (ch == '"') {
+            quoted = !quoted;
+            hadQuotes = true;
+            continue;
+        }
         if (!quoted && (ch == ' ' || ch == '\t')) {
-            if (!cur.empty()) words.push_back(std::move(cur));
+            if (!cur.empty() || hadQuotes) words.push_back(std::move(cur));
             cur.clear();
+            hadQuotes = false;
         } else {
             cur += ch;
         }
     }
-    if (!cur.empty()) words.push_back(std::move(cur));
+    if (!cur.empty() || hadQuotes) words.push_back(std::move(cur));
     return words;
 }
 

@@ -114,6 +114,7 @@ nlohmann::json StateDump::Capture(const engine::Scene* scene) {
         s["timeline"] = {{"FlightActive", t->FlightActive},
                          {"HullPanelsShown", panels},
                          {"IcePatchesShown", ice},
+                         {"AlarmRed", t->lights && t->lights->GetBool("Red")},
                          {"FlightEnded", t->FlightEnded},
                          {"FlightTime", t->FlightTime},
                          {"DistanceMetres", t->DistanceMetres()},
