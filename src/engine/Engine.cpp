@@ -2,6 +2,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include <algorithm>
 
 namespace engine {
 
@@ -65,6 +66,8 @@ void Engine::Frame(float dt) {
             Time::SetInFixedStep(false);
         }
         if (steps == 8) fixedAccumulator = 0.0; // drop what a stall would otherwise pile up
+        double alpha = fixedAccumulator / static_cast<double>(Time::FixedDeltaTime);
+        s->AfterFixedSteps(static_cast<float>(std::clamp(alpha, 0.0, 0.99999)));
         s->RunUpdate();
         s->RunDelayed();
         s->RunLateUpdate();

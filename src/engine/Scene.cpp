@@ -148,6 +148,10 @@ void Scene::StepSystems(float dt) {
     for (size_t i = 0; i < systems.size(); ++i) systems[i].second->FixedStep(dt);
 }
 
+void Scene::AfterFixedSteps(float alpha) {
+    for (size_t i = 0; i < systems.size(); ++i) systems[i].second->AfterFixedSteps(alpha);
+}
+
 // ---- delayed calls ----
 
 void Scene::AddInvoke(Component* owner, std::string_view name, float delay, float rate, std::function<void()> fn) {

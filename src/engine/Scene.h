@@ -19,6 +19,9 @@ public:
     virtual ~SceneSystem() = default;
     // One physics step of Time::FixedDeltaTime, after the components' physics-step hooks.
     virtual void FixedStep(float) {}
+    // Once a frame after its physics steps (also when there were none), before Update: alpha in
+    // [0, 1) is how far the frame's time lies between the last step and the next one.
+    virtual void AfterFixedSteps(float) {}
     // After the late-frame work, before rendering.
     virtual void AfterLateUpdate() {}
 };
@@ -71,6 +74,7 @@ public:
     void RunStarts();
     void RunFixedUpdate();
     void StepSystems(float dt);
+    void AfterFixedSteps(float alpha);
     void RunUpdate();
     void RunDelayed();
     void RunLateUpdate();

@@ -63,6 +63,18 @@ struct BodyState {
     bool rotateTarget = false;
     Vec3 targetPosition{0.0f};
     Quat targetRotation{1, 0, 0, 0};
+    // Interpolation: the transform poses after the previous and the latest step.
+    Vec3 previousPosition{0.0f};
+    Quat previousRotation{1, 0, 0, 0};
+    Vec3 latestPosition{0.0f};
+    Quat latestRotation{1, 0, 0, 0};
+    // The transform shows a blend of the two instead of the physics pose (and at which alpha).
+    bool blendShown = false;
+    float shownAlpha = -1.0f;
+    // The transform was carried off the physics pose by a blending ancestor, not moved by code.
+    bool carried = false;
+    // Scratch of the per-frame blend: the pose key was up to date before the blend writes.
+    bool keyCurrent = false;
     ~BodyState();
 };
 

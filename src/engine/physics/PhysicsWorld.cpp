@@ -361,9 +361,15 @@ struct Impl {
     }
 
     void RebuildBody(BodyState* b) {
-        RemoveBody(b);
         Rigidbody* rb = b->rb;
         btRigidBody* body = b->body.get();
+        const Transform* t = rb->transform();
+        // The body is rebuilt where its transform stands, unless that only shows a blend.
+        Vec3 basePosition = t->position();
+        Quat baseRotation = t->rotation();
+        if (b->inWorld && OffPhysicsPose(b) && ChainKey(t, nullptr) == b->poseKey)
+            TransformPose(b, body->getWorldTransform(), basePosition, baseRotation);
+        RemoveBody(b);
         b->parts.clear();
         b->triggers.clear();
         for (auto& c : colliders) {
@@ -372,7 +378,6 @@ struct Impl {
             else if (c->shape) b->parts.push_back(c.get());
         }
         b->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b->parts.size()));
-        const Transform* t = rb->transform();
         Vec3 com(0.0f);
         float total = 0.0f;
         for (ColliderState* p : b->parts) {
@@ -384,7 +389,7 @@ struct Impl {
             total += v;
         }
         b->centerOfMass = total > 0.0f ? com / total : Vec3(0.0f);
-        body->setWorldTransform(BodyPose(b, t->position(), t->rotation()));
+        body->setWorldTransform(BodyPose(b, basePosition, baseRotation));
         body->setInterpolationWorldTransform(body->getWorldTransform());
         for (size_t i = 0; i < b->parts.size(); ++i) {
             btTransform local;
@@ -525,62 +530,77 @@ struct Impl {
             PlaceObject(c.get());
             world.updateSingleAabb(c->object.get());
         }
-        for (auto& bp : bodies) {
-            BodyState* b = bp.get();
-            if (!b->inWorld) continue;
-            Rigidbody* rb = b->rb;
-            btRigidBody* body = b->body.get();
-            const Transform* t = rb->transform();
-            uint64_t key = ChainKey(t, nullptr);
-            bool moved = key != b->poseKey;
-            b->poseKey = key;
-            if (rb->isKinematic()) {
-                if (b->moveTarget || b->rotateTarget) {
-                    body->setWorldTransform(TargetPose(b));
-                } else if (moved) {
-                    btTransform tr = BodyPose(b, t->position(), t->rotation());
-                    float jump = (tr.getOrigin() - body->getWorldTransform().getOrigin()).length();
-                    body->setWorldTransform(tr);
-                    if (jump > 1.0f) body->setInterpolationWorldTransform(tr); // a teleport, not a sweep
-                }
-            } else {
-                if (b->moveTarget || b->rotateTarget) {
-                    btTransform tr = TargetPose(b);
-                    body->setWorldTransform(tr);
-                    body->setInterpolationWorldTransform(tr);
-                    body->activate(true);
-                    b->moveTarget = b->rotateTarget = false;
-                } else if (moved) {
-                    btTransform tr = BodyPose(b, t->position(), t->rotation());
-                    body->setWorldTransform(tr);
-                    body->setInterpolationWorldTransform(tr);
-                    body->activate(true);
-                }
-            }
-            if (moved || b->moveTarget || b->rotateTarget) world.updateSingleAabb(body);
-            for (size_t i = 0; i < b->parts.size(); ++i) {
-                ColliderState* p = b->parts[i];
-                uint64_t lk = ChainKey(p->collider->transform(), t);
-                if (lk == p->localKey) continue;
-                p->localKey = lk;
-                if (!SameScale(p->collider->WorldScale(), p->builtScale)) {
-                    p->shapeDirty = true;
-                    shapesDirty = true;
-                    continue;
-                }
-                btTransform local;
-                ChildPose(b, p, local);
-                b->compound->updateChildTransform(static_cast<int>(i), local, true);
-            }
-            FollowTriggers(b);
-        }
+        for (auto& bp : bodies)
+            if (bp->inWorld) SyncBody(bp.get());
         if (shapesDirty) Flush();
     }
 
-    static btTransform TargetPose(const BodyState* b) {
+    // One body's transform moved by code → simulation.
+    void SyncBody(BodyState* b) {
+        Rigidbody* rb = b->rb;
+        btRigidBody* body = b->body.get();
+        const Transform* t = rb->transform();
+        uint64_t key = ChainKey(t, nullptr);
+        bool moved = key != b->poseKey;
+        b->poseKey = key;
+        if (moved) {
+            b->blendShown = b->carried = false; // a move by code replaces whatever was shown
+        } else if (b->blendShown && !Interpolates(b)) {
+            ShowPhysicsPose(b); // interpolation was turned off (or the body went kinematic)
+        }
+        if (rb->isKinematic()) {
+            if (b->moveTarget || b->rotateTarget) {
+                body->setWorldTransform(TargetPose(b, moved));
+            } else if (moved) {
+                btTransform tr = BodyPose(b, t->position(), t->rotation());
+                float jump = (tr.getOrigin() - body->getWorldTransform().getOrigin()).length();
+                body->setWorldTransform(tr);
+                if (jump > 1.0f) body->setInterpolationWorldTransform(tr); // a teleport, not a sweep
+            }
+        } else {
+            if (b->moveTarget || b->rotateTarget) {
+                btTransform tr = TargetPose(b, moved);
+                body->setWorldTransform(tr);
+                body->setInterpolationWorldTransform(tr);
+                body->activate(true);
+                b->moveTarget = b->rotateTarget = false;
+            } else if (moved) {
+                btTransform tr = BodyPose(b, t->position(), t->rotation());
+                body->setWorldTransform(tr);
+                body->setInterpolationWorldTransform(tr);
+                body->activate(true);
+            }
+        }
+        if (moved) ResetHistory(b); // a teleport: nothing blends across it
+        if (moved || b->moveTarget || b->rotateTarget) world.updateSingleAabb(body);
+        for (size_t i = 0; i < b->parts.size(); ++i) {
+            ColliderState* p = b->parts[i];
+            uint64_t lk = ChainKey(p->collider->transform(), t);
+            if (lk == p->localKey) continue;
+            p->localKey = lk;
+            if (!SameScale(p->collider->WorldScale(), p->builtScale)) {
+                p->shapeDirty = true;
+                shapesDirty = true;
+                continue;
+            }
+            btTransform local;
+            ChildPose(b, p, local);
+            b->compound->updateChildTransform(static_cast<int>(i), local, true);
+        }
+        FollowTriggers(b);
+    }
+
+    // The pose a pending MovePosition/MoveRotation leads to; the part not asked for comes from the
+    // transform when code moved it since (a teleport), else from the body.
+    static btTransform TargetPose(const BodyState* b, bool transformMoved) {
         Vec3 pos;
         Quat rot;
-        TransformPose(b, b->body->getWorldTransform(), pos, rot);
+        if (transformMoved) {
+            pos = b->rb->transform()->position();
+            rot = b->rb->transform()->rotation();
+        } else {
+            TransformPose(b, b->body->getWorldTransform(), pos, rot);
+        }
         if (b->moveTarget) pos = b->targetPosition;
         if (b->rotateTarget) rot = b->targetRotation;
         return BodyPose(b, pos, rot);
@@ -589,9 +609,102 @@ struct Impl {
     void FollowTriggers(BodyState* b) {
         for (ColliderState* trig : b->triggers) {
             if (!trig->inWorld) continue;
-            PlaceObject(trig);
+            if (OffPhysicsPose(b)) PlaceByPhysicsPose(b, trig);
+            else PlaceObject(trig);
             world.updateSingleAabb(trig->object.get());
         }
+    }
+
+    // A trigger of a body whose transform shows a blend: its place relative to the transform, put
+    // on the body's physics pose.
+    static void PlaceByPhysicsPose(const BodyState* b, ColliderState* trig) {
+        Vec3 p;
+        Quat r;
+        ShapePose(trig->collider, trig->builtScale, p, r);
+        const Transform* t = b->rb->transform();
+        Quat inv = glm::inverse(t->rotation());
+        Vec3 localPos = inv * (p - t->position());
+        Quat localRot = inv * r;
+        Vec3 bodyPos;
+        Quat bodyRot;
+        TransformPose(b, b->body->getWorldTransform(), bodyPos, bodyRot);
+        btTransform tr = BtPose(bodyPos + bodyRot * localPos, bodyRot * localRot);
+        trig->object->setWorldTransform(tr);
+        trig->object->setInterpolationWorldTransform(tr);
+    }
+
+    // ---- interpolation ----
+
+    static bool Interpolates(const BodyState* b) {
+        return b->inWorld && !b->rb->isKinematic() && b->rb->interpolation() == RigidbodyInterpolation::Interpolate;
+    }
+    // The transform stands off the physics pose without code having moved it.
+    static bool OffPhysicsPose(const BodyState* b) { return b->blendShown || b->carried; }
+
+    // Both remembered poses become the body's current one.
+    static void ResetHistory(BodyState* b) {
+        TransformPose(b, b->body->getWorldTransform(), b->latestPosition, b->latestRotation);
+        b->previousPosition = b->latestPosition;
+        b->previousRotation = b->latestRotation;
+    }
+
+    // Writes the physics pose to the body's transform; not a move by code.
+    void ShowPhysicsPose(BodyState* b) {
+        Vec3 pos;
+        Quat rot;
+        TransformPose(b, b->body->getWorldTransform(), pos, rot);
+        b->rb->transform()->SetPositionAndRotation(pos, rot);
+        b->poseKey = ChainKey(b->rb->transform(), nullptr);
+        b->blendShown = b->carried = false;
+        FollowTriggers(b);
+    }
+
+    // Shows interpolating bodies between their previous and latest step pose. The simulation keeps
+    // the physics poses: the writes are keyed as seen, so the next step does not take them for moves.
+    void AfterFixedSteps(float alpha) {
+        bool any = false;
+        for (auto& bp : bodies) {
+            BodyState* b = bp.get();
+            b->keyCurrent = b->inWorld && ChainKey(b->rb->transform(), nullptr) == b->poseKey;
+            any = any || Interpolates(b) || OffPhysicsPose(b);
+        }
+        if (!any) return;
+        bool synced = false;
+        for (auto& bp : bodies) {
+            BodyState* b = bp.get();
+            if (!b->inWorld) continue;
+            if (!Interpolates(b)) {
+                if (b->blendShown && b->keyCurrent) ShowPhysicsPose(b);
+                continue;
+            }
+            if (!b->keyCurrent) {
+                SyncBody(b); // moved by code since the last step: shown where it was put
+                synced = true;
+                continue;
+            }
+            if (b->previousPosition == b->latestPosition && b->previousRotation == b->latestRotation) {
+                if (OffPhysicsPose(b)) ShowPhysicsPose(b);
+                continue;
+            }
+            if (b->blendShown && b->shownAlpha == alpha) continue; // paused: the same blend stands
+            Transform* t = b->rb->transform();
+            t->SetPositionAndRotation(VecMath::Lerp(b->previousPosition, b->latestPosition, alpha),
+                                      glm::normalize(glm::slerp(b->previousRotation, b->latestRotation, alpha)));
+            b->poseKey = ChainKey(t, nullptr);
+            b->blendShown = true;
+            b->carried = false;
+            b->shownAlpha = alpha;
+        }
+        // Bodies below a blended one were carried along, not moved by code.
+        for (auto& bp : bodies) {
+            BodyState* b = bp.get();
+            if (!b->keyCurrent) continue;
+            uint64_t key = ChainKey(b->rb->transform(), nullptr);
+            if (key == b->poseKey) continue;
+            b->poseKey = key;
+            if (!b->blendShown) b->carried = true;
+        }
+        if (synced && shapesDirty) Flush();
     }
 
     // ---- stepping ----
@@ -616,8 +729,15 @@ struct Impl {
             btRigidBody* body = b->body.get();
             bool kinematicMove = rb->isKinematic() && (b->moveTarget || b->rotateTarget);
             b->moveTarget = b->rotateTarget = false;
+            // Every body keeps its last two step poses, so one that starts to interpolate has them.
+            b->previousPosition = b->latestPosition;
+            b->previousRotation = b->latestRotation;
+            TransformPose(b, body->getWorldTransform(), b->latestPosition, b->latestRotation);
             if (!rb->isKinematic()) {
-                if (!body->isActive()) continue;
+                if (!body->isActive()) {
+                    if (OffPhysicsPose(b)) ShowPhysicsPose(b);
+                    continue;
+                }
                 // Drag as the game rules assume it: v *= 1 / (1 + drag × dt) every step (angular likewise).
                 body->setLinearVelocity(body->getLinearVelocity() * (1.0f / (1.0f + rb->drag() * dt)));
                 btVector3 w = body->getAngularVelocity() * (1.0f / (1.0f + rb->angularDrag() * dt));
@@ -627,12 +747,7 @@ struct Impl {
             } else if (!kinematicMove) {
                 continue;
             }
-            Vec3 pos;
-            Quat rot;
-            TransformPose(b, body->getWorldTransform(), pos, rot);
-            rb->transform()->SetPositionAndRotation(pos, rot);
-            b->poseKey = ChainKey(rb->transform(), nullptr);
-            FollowTriggers(b);
+            ShowPhysicsPose(b);
         }
         CollectContacts();
         Dispatch();
@@ -1098,6 +1213,14 @@ void PhysicsWorld::FixedStep(float dt) {
     ++steps;
 }
 
+void PhysicsWorld::AfterFixedSteps(float alpha) { impl->AfterFixedSteps(alpha); }
+
+void PhysicsWorld::Settle(Rigidbody* rb) {
+    BodyState* b = rb->state;
+    if (!b || !b->inWorld || owner.IsClearing() || !Impl::OffPhysicsPose(b)) return;
+    if (physics_detail::ChainKey(rb->transform(), nullptr) == b->poseKey) impl->ShowPhysicsPose(b);
+}
+
 void PhysicsWorld::SyncTransforms() {
     impl->Flush();
     impl->SyncPoses();
@@ -1149,6 +1272,7 @@ void PhysicsWorld::Add(Rigidbody* rb) {
     const Transform* t = rb->transform();
     b->body->setWorldTransform(Impl::BodyPose(b.get(), t->position(), t->rotation()));
     b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+    Impl::ResetHistory(b.get());
     b->body->setLinearVelocity(physics_detail::Bt(rb->pendingVelocity));
     b->body->setAngularVelocity(physics_detail::Bt(rb->pendingAngularVelocity));
     b->poseKey = physics_detail::ChainKey(t, nullptr);

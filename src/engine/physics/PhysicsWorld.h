@@ -29,6 +29,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void FixedStep(float dt) override;
+    // Shows bodies set to interpolate between their last two step poses, alpha of the way.
+    void AfterFixedSteps(float alpha) override;
     // Pushes moved transforms (and pending shape or body changes) into the simulation now.
     void SyncTransforms();
 
@@ -72,6 +74,8 @@ private:
     void Remove(Rigidbody* body);
     void ColliderChanged(Collider* collider);
     void BodyChanged(Rigidbody* body);
+    // Puts a body's transform back on its physics pose if it shows a blend.
+    void Settle(Rigidbody* body);
     // Drops the ignored pairs of a destroyed collider.
     void Forget(const Collider* collider);
 

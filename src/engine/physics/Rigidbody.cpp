@@ -25,7 +25,9 @@ Rigidbody::~Rigidbody() {
 void Rigidbody::OnEnable() { scene()->System<PhysicsWorld>().Add(this); }
 
 void Rigidbody::OnDisable() {
-    if (world) world->Remove(this);
+    if (!world) return;
+    world->Settle(this);
+    world->Remove(this);
 }
 
 void Rigidbody::OnDestroy() {
