@@ -96,7 +96,7 @@ void main() {
         float sh = mix(1.0, shadowAt(n), uShadowStrength);
         vec3 v = normalize(uEye - vWorld);
         vec3 h = normalize(v + uSunDir);
-        float spec = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uSmoothness) * uSmoothness * 0.5;
+        float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uSmoothness) * uSmoothness * 0.5;
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         vec3 light = ambient + uSunColor * ndl * sh;
         vec3 extra = vec3(0.0);
@@ -107,7 +107,7 @@ void main() {
             float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
             extra += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att;
         }
-        lit = base * (light + extra) + uSunColor * spec * sh * step(0.0001, ndl);
+        lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
     }
     lit += uEmissive;
     if (uFog == 1) {

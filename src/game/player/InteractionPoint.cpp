@@ -116,70 +116,42 @@ bool InteractionPoint::CanTarget(Player* player) const {
 }
 
 void InteractionPoint::GetPrompt(Player* player, std::string& out) const {
+    // "修理 2/5": the action, the hits so far and the hits it takes.
+    auto progress = [&out](const char* verb, const std::string& done, const char* total) {
+        out.assign(verb);
+        out.append(" ");
+        out.append(done);
+        out.append("/");
+        out.append(total);
+    };
+    const FlightEconomy* ledger = FlightEconomy::Instance;
     switch (Type) {
-    case InteractableType::Lever:
-        out.assign("启动飞机");
-        return;
-    case InteractableType::Door:
-        out.assign(doorOpened ? "关闭舱门" : "打开舱门");
-        return;
-    case InteractableType::Hammer:
-        out.assign("拿起锤子");
-        return;
-    case InteractableType::Extingisher:
-        out.assign("拿起灭火器");
-        return;
-    case InteractableType::Passenger: {
-        FlightEconomy* ledger = FlightEconomy::Instance;
-        out.assign(ledger && ledger->HeldItem ? "使用" : "系好安全带");
-        return;
-    }
+    case InteractableType::Lever: out.assign("启动飞机"); break;
+    case InteractableType::Door: out.assign(doorOpened ? "关闭舱门" : "打开舱门"); break;
+    case InteractableType::Hammer: out.assign("拿起锤子"); break;
+    case InteractableType::Extingisher: out.assign("拿起灭火器"); break;
+    case InteractableType::Passenger: out.assign(ledger && ledger->HeldItem ? "使用" : "系好安全带"); break;
     case InteractableType::HullHammerRepair:
-        if (player && player->hasHammer) {
-            out.assign("修理 ");
-            out.append(FormatDefault(hullcurrentHits));
-            out.append("/5");
-            return;
-        }
-        out.assign("需要锤子才能修理！");
-        return;
-    case InteractableType::Bag: {
-        FlightEconomy* ledger = FlightEconomy::Instance;
+        if (player && player->hasHammer) progress("修理", FormatDefault(hullcurrentHits), "5");
+        else out.assign("需要锤子才能修理！");
+        break;
+    case InteractableType::Bag:
         if (ledger && ledger->searching) out.clear();
         else out.assign("行李箱归位");
-        return;
-    }
+        break;
     case InteractableType::Fires:
-        if (player && player->hasExtinguisher) {
-            out.assign("灭火 ");
-            out.append(FormatProgress(hullcurrentHits));
-            out.append("/3");
-            return;
-        }
-        out.assign("需要灭火器！");
-        return;
-    case InteractableType::Chair:
-        out.assign("坐下");
-        return;
+        if (player && player->hasExtinguisher) progress("灭火", FormatProgress(hullcurrentHits), "3");
+        else out.assign("需要灭火器！");
+        break;
+    case InteractableType::Chair: out.assign("坐下"); break;
     case InteractableType::MGRight:
-    case InteractableType::MGLeft:
-        out.assign("使用机枪");
-        return;
+    case InteractableType::MGLeft: out.assign("使用机枪"); break;
     case InteractableType::Ice:
-        if (player && player->hasHammer) {
-            out.assign("破冰 ");
-            out.append(FormatDefault(hullcurrentHits));
-            out.append("/4");
-            return;
-        }
-        out.assign("需要锤子才能破冰！");
-        return;
-    case InteractableType::DroppedItem:
-        out.assign("拾取物品");
-        return;
-    default:
-        out.assign("交互");
-        return;
+        if (player && player->hasHammer) progress("破冰", FormatDefault(hullcurrentHits), "4");
+        else out.assign("需要锤子才能破冰！");
+        break;
+    case InteractableType::DroppedItem: out.assign("拾取物品"); break;
+    default: out.assign("交互"); break;
     }
 }
 
