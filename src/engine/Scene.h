@@ -64,6 +64,8 @@ public:
     void FindAll(std::string_view name, std::vector<GameObject*>& out, bool includeInactive = true) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // The same, appended to out (which keeps its storage between calls).
+    template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
     GameObject* FindWithTag(std::string_view tag) const;
 
     // The scene's service of type T, created on first use.
@@ -189,6 +191,11 @@ template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
 
 template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
+    FindObjectsOfType(out, includeInactive);
+    return out;
+}
+
+template <class T> void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
     VisitUntil(
         [&](GameObject* g) {
             if (g->IsDestroyPending()) return false;
@@ -199,7 +206,6 @@ template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive
             return false;
         },
         includeInactive);
-    return out;
 }
 
 template <class T> T& Scene::System() {

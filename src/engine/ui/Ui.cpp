@@ -167,18 +167,28 @@ Ref<Selectable> pressedRef;
 
 void UiEvents::CollectPaintOrder(const Scene& scene, std::vector<Item>& out) {
     out.clear();
-    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>(false);
+    // Painted and hit-tested every frame: the scratch list keeps its storage.
+    static std::vector<Canvas*> canvases;
+    canvases.clear();
+    scene.FindObjectsOfType<Canvas>(canvases, false);
     std::erase_if(canvases, [](Canvas* c) { return c->mode != Canvas::Mode::Screen; });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : canvases) collect(canvas, canvas->gameObject(), canvas->CanvasRect(), 1.0f, out, canvas);
+    // By sorting order, then scene order (the order found), without stable_sort's buffer.
+    static std::vector<std::pair<Canvas*, size_t>> ordered;
+    ordered.clear();
+    for (size_t i = 0; i < canvases.size(); ++i) ordered.emplace_back(canvases[i], i);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return a.first->sortingOrder != b.first->sortingOrder ? a.first->sortingOrder < b.first->sortingOrder
+                                                              : a.second < b.second;
+    });
+    for (const auto& [canvas, index] : ordered)
+        collect(canvas, canvas->gameObject(), canvas->CanvasRect(), 1.0f, out, canvas);
 }
 
 Vec2 UiEvents::ScreenToCanvas(const Canvas& canvas, Vec2 px) { return px / canvas.ScaleFactor(); }
 
 namespace {
 Graphic* topGraphic(const Scene& scene, Vec2 px) {
-    std::vector<UiEvents::Item> items;
+    static std::vector<UiEvents::Item> items; // reused: the shell asks every frame
     UiEvents::CollectPaintOrder(scene, items);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->graphic->raycastTarget || it->alpha <= 0.001f) continue;
