@@ -20,11 +20,33 @@
 #include "platform/DesktopShell.h"
 #include "platform/GlRenderer.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <sstream>
 #include <string>
 
 using namespace engine;
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// The replacement pairs malloc with free on purpose; GCC cannot see that both ends are ours.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Counts every heap allocation of the program, so a benchmark can report those of one frame.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -131,10 +153,15 @@ void BM_RenderGameCabinInFlight(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
+    const long before = allocations.load();
     for (auto _ : state) session.Frame(app::GameSession::ScriptedFrameTime);
+    const long frameAllocations = allocations.load() - before;
     auto* desktop = static_cast<platform::DesktopShell*>(shell.get());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = desktop->Renderer().LastStats().drawCalls;
+    // Goal: 0 in a steady frame, drawing included.
+    state.counters["allocs/frame"] =
+        static_cast<double>(frameAllocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_RenderGameCabinInFlight)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

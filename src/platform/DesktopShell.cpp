@@ -415,15 +415,15 @@ void DesktopShell::Render(engine::Scene& scene) {
         framesSinceScan = 0;
     }
     if (fonts->Dirty()) {
+        // A failure is logged by the atlas, which then draws with the built-in font and waits
+        // for new characters before trying again.
         std::string error;
-        if (fonts->Build(error)) {
+        fonts->Build(error);
+        if (fonts->AtlasGeneration() != fontGeneration) {
+            fontGeneration = fonts->AtlasGeneration();
             // The backend only makes the font texture with its other objects: renew it here.
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
-        } else {
-            static bool told = false;
-            if (!told) engine::Log::Warning("Fonts: " + error);
-            told = true;
         }
     }
 

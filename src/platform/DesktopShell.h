@@ -65,6 +65,7 @@ private:
     std::unique_ptr<AudioDevice> audio;
     const engine::Scene* fontScene = nullptr;
     int framesSinceScan = 0;
+    unsigned fontGeneration = 0; // the atlas build whose texture is uploaded
 
     // The frame is drawn off-screen (multisampled), resolved, then shown; screenshots read the
     // resolved copy.

@@ -136,35 +136,71 @@ void FontAtlas::AddLanguageTable() {
     addJsonStrings(j, *this);
 }
 
+void FontAtlas::SetFontPaths(std::string primary, std::string fallback) {
+    primaryPath = std::move(primary);
+    fallbackPath = std::move(fallback);
+}
+
 bool FontAtlas::LoadFaces(std::string& error) {
     if (primaryFace) return true;
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib)) {
-        error = "FreeType could not start";
+    if (facesFailed) {
+        error = faceError;
         return false;
     }
-    library = lib;
-    if (!readFile(PrimaryFontPath(), primaryData)) {
+    auto fail = [&](std::string reason) {
+        facesFailed = true;
+        faceError = error = std::move(reason);
+        primaryData.clear();
+        primaryData.shrink_to_fit();
+        return false;
+    };
+    if (!library) {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib)) return fail("FreeType could not start");
+        library = lib;
+    }
+    if (!readFile(primaryPath.c_str(), primaryData)) {
         // Without the main face the fallback face carries everything.
-        if (!readFile(FallbackFontPath(), primaryData)) {
-            error = std::string("no CJK font: neither ") + PrimaryFontPath() + " nor " + FallbackFontPath();
-            return false;
-        }
+        if (!readFile(fallbackPath.c_str(), primaryData))
+            return fail("no CJK font: neither " + primaryPath + " nor " + fallbackPath);
         fallbackTried = true;
     }
     FT_Face face = nullptr;
     primaryFaceIndex = fallbackTried ? 2 : 0;
-    if (FT_New_Memory_Face(lib, primaryData.data(), static_cast<FT_Long>(primaryData.size()), primaryFaceIndex, &face)) {
-        error = "the CJK font face could not be opened";
+    if (FT_New_Memory_Face(static_cast<FT_Library>(library), primaryData.data(),
+                           static_cast<FT_Long>(primaryData.size()), primaryFaceIndex, &face))
+        return fail("the CJK font face could not be opened");
+    primaryFace = face;
+    return true;
+}
+
+bool FontAtlas::BuildBuiltInFont() {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->Clear();
+    ImFontConfig cfg;
+    cfg.SizePixels = SmallSize;
+    small = large = atlas->AddFontDefault(&cfg);
+    if (!atlas->Build()) {
+        small = large = nullptr;
         return false;
     }
-    primaryFace = face;
+    builtInFont = true;
+    ++generation;
     return true;
 }
 
 bool FontAtlas::Build(std::string& error) {
     auto start = std::chrono::steady_clock::now();
-    if (!LoadFaces(error)) return false;
+    if (!LoadFaces(error)) {
+        // No CJK face: Latin text and digits still draw with the built-in font, made once.
+        dirty = false;
+        if (!builtInFont && BuildBuiltInFont())
+            engine::Log::Warning("Fonts: " + error + "; drawing text with the built-in Latin font");
+        missing = 0;
+        for (unsigned c = 0x100; c < 65536; ++c) missing += glyphs.test(c) ? 1u : 0u;
+        buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return false;
+    }
     // Characters the main face lacks go to the fallback face (Simplified Chinese is its face 2).
     std::vector<unsigned> own, lacking;
     own.reserve(glyphs.count());
@@ -178,7 +214,7 @@ bool FontAtlas::Build(std::string& error) {
     if (!lacking.empty() && !fallbackTried) {
         fallbackTried = true;
         FT_Face face = nullptr;
-        if (readFile(FallbackFontPath(), fallbackData) &&
+        if (readFile(fallbackPath.c_str(), fallbackData) &&
             !FT_New_Memory_Face(static_cast<FT_Library>(library), fallbackData.data(),
                                 static_cast<FT_Long>(fallbackData.size()), 2, &face))
             fallbackFace = face;
@@ -221,11 +257,19 @@ bool FontAtlas::Build(std::string& error) {
     if (!atlas->Build()) {
         error = "the font atlas could not be built";
         small = large = nullptr;
+        dirty = false; // tried again only when new characters arrive
+        if (BuildBuiltInFont()) engine::Log::Warning("Fonts: " + error + "; drawing text with the built-in Latin font");
         return false;
     }
     dirty = false;
+    builtInFont = false;
+    ++generation;
     buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
+}
+
+bool FontAtlas::CanDraw(unsigned codepoint) const {
+    return small && codepoint <= 0xFFFF && small->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) != nullptr;
 }
 
 ImFont* FontAtlas::Pick(float pixelSize) const {

@@ -51,9 +51,18 @@ public:
     size_t CharacterCount() const { return glyphs.count(); }
 
     // Rebuilds the fonts of the current ImGui context (call outside an ImGui frame). False with a
-    // reason when no CJK face could be read.
+    // reason when no CJK face could be read: the atlas then holds Dear ImGui's built-in font (Latin
+    // letters and digits), the faces are not tried again and Dirty() stays false until new
+    // characters arrive.
     bool Build(std::string& error);
+    // Counts the rebuilds of the ImGui atlas, so the owner knows when to upload its texture anew.
+    unsigned AtlasGeneration() const { return generation; }
+    bool UsesBuiltInFont() const { return builtInFont; }
+    // Reads the faces from other files than the system ones (before the first Build).
+    void SetFontPaths(std::string primary, std::string fallback);
     ImFont* Pick(float pixelSize) const;
+    // Whether the built fonts hold a glyph for the character.
+    bool CanDraw(unsigned codepoint) const;
     // Milliseconds the last Build took.
     double LastBuildMilliseconds() const { return buildMs; }
     // Characters the faces have no glyph for (shown as a box).
@@ -64,11 +73,17 @@ public:
 
 private:
     bool LoadFaces(std::string& error);
+    bool BuildBuiltInFont();
 
     std::bitset<65536> glyphs;
     bool dirty = true;
     std::vector<unsigned char> primaryData, fallbackData;
+    std::string primaryPath = PrimaryFontPath(), fallbackPath = FallbackFontPath();
     bool fallbackTried = false;
+    bool facesFailed = false; // the faces could not be read: not tried again
+    std::string faceError;
+    bool builtInFont = false;
+    unsigned generation = 0;
     int primaryFaceIndex = 0;
     void* library = nullptr;
     void* primaryFace = nullptr;

@@ -364,7 +364,10 @@ void GlRenderer::RenderScreen(int width, int height) {
     for (size_t i = 0; i < cams.size(); ++i)
         if (!cams[i]->targetTexture && cams[i]->IsActiveAndEnabled())
             order.push_back({cams[i]->depth, static_cast<int>(i)});
-    std::stable_sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    // Ties keep the cameras' own order (an in-place sort: nothing allocated per frame).
+    std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+    });
     glViewport(0, 0, width, height);
     if (order.empty()) {
         Vec4 sky = engine::RenderSettings::skyColor;
@@ -482,7 +485,9 @@ void GlRenderer::DrawMeshes(const engine::Camera& camera, const Mat4& viewProj, 
     }
     if (order.empty()) return;
     if (transparent) {
-        std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+        std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+        });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -4,6 +4,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 using namespace engine;
 
@@ -120,6 +122,48 @@ TEST_F(ShakerTest, DisabledShakerDoesNotMoveTheView) {
     Quat r;
     cam->RenderPose(p, r);
     EXPECT_EQ(p, Vec3(0.0f));
+}
+
+TEST_F(ShakerTest, NonFiniteValuesNeverReachTheCameraPose) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float magnitude, roughness, fadeIn, fadeOut;
+    } cases[] = {
+        {nan, 10, 0, 1}, {inf, 10, 0, 1}, {30, nan, 0, 1}, {30, inf, 0, 1},
+        {30, 1e30f, 0, 1}, {30, 10, nan, 1}, {30, 10, inf, 1}, {30, 10, 0, nan},
+    };
+    auto finite = [](Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.magnitude << " " << c.roughness << " " << c.fadeIn << " " << c.fadeOut);
+        shaker->StopAll();
+        shaker->ShakeOnce(c.magnitude, c.roughness, c.fadeIn, c.fadeOut);
+        shaker->StartShake(c.magnitude, c.roughness, c.fadeIn);
+        for (int i = 0; i < 5; ++i) {
+            shaker->Step(0.05f);
+            Vec3 p;
+            Quat r;
+            cam->RenderPose(p, r);
+            ASSERT_TRUE(finite(p));
+            ASSERT_TRUE(std::isfinite(r.w) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
+        }
+    }
+    // A running shake rescaled to a bad value, or with a bad influence, drops out; good ones stay.
+    shaker->StopAll();
+    auto good = shaker->StartShake(30, 10, 0);
+    auto bad = shaker->StartShake(30, 10, 0);
+    bad->ScaleMagnitude = nan;
+    auto badInfluence = shaker->StartShake(30, 10, 0);
+    badInfluence->PositionInfluence = Vec3(inf);
+    bad->StartFadeOut(nan);
+    shaker->Step(0.05f);
+    EXPECT_TRUE(finite(shaker->PositionOffset()));
+    EXPECT_TRUE(finite(shaker->RotationOffset()));
+    EXPECT_GT(glm::length(shaker->RotationOffset()), 0.0f);
+    EXPECT_EQ(bad->CurrentState(), State::Inactive);
+    shaker->StopAll(inf);
+    EXPECT_TRUE(shaker->Shakes().empty());
+    EXPECT_EQ(good->CurrentState(), State::Inactive);
 }
 
 } // namespace

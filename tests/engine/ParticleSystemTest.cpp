@@ -2,6 +2,7 @@
 #include "engine/Scene.h"
 #include "engine/render/ParticleSystem.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace engine;
 
@@ -99,6 +100,44 @@ TEST_F(ParticleTest, MaxParticlesCapsEmissionAndStartDelayHoldsItBack) {
     EXPECT_TRUE(ps->IsAlive());
     ps->Simulate(0.5f);
     EXPECT_EQ(ps->particleCount(), 4);
+}
+
+TEST_F(ParticleTest, HugeOrNonFiniteRatesFillToTheCapAndRecover) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float rate;
+        int expected; // particles after one frame
+    } cases[] = {{1e9f, 50}, {1e30f, 50}, {inf, 50}, {nan, 0}, {-inf, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ParticleSystem* ps = Make();
+        ps->main.maxParticles = 50;
+        ps->emission.rateOverTime = c.rate;
+        ps->Play();
+        ps->Simulate(1.0f / 60.0f);
+        EXPECT_EQ(ps->particleCount(), c.expected);
+        // Back to an ordinary rate, nothing owed from before floods out.
+        ps->Clear();
+        ps->emission.rateOverTime = 10.0f;
+        ps->Simulate(0.25f);
+        EXPECT_LE(ps->particleCount(), 3);
+        EXPECT_GE(ps->particleCount(), 2);
+    }
+}
+
+TEST_F(ParticleTest, BurstsAddedOutOfOrderFireInTimeOrder) {
+    ParticleSystem* ps = Make();
+    ps->main.looping = false;
+    ps->main.duration = 1.0f;
+    ps->emission.rateOverTime = 0.0f;
+    ps->emission.bursts = {{0.5f, 3}, {0.1f, 2}, {0.5f, 1}};
+    ps->Play();
+    ps->Simulate(0.2f);
+    EXPECT_EQ(ps->particleCount(), 2);
+    ps->Simulate(0.4f);
+    EXPECT_EQ(ps->particleCount(), 6);
+    EXPECT_EQ(ps->emission.bursts.front().time, 0.1f);
 }
 
 TEST_F(ParticleTest, GravityPullsAndWorldSpaceParticlesStayBehindTheEmitter) {

@@ -116,15 +116,25 @@ bool NavMeshAgent::SetPath(const NavMeshPath& path) {
         path.corners().empty())
         return false;
     static_assert(sizeof(dtPolyRef) <= sizeof(uint64_t));
+    // The route may have been planned before the agent moved on: follow it from the polygon the
+    // agent stands on, or plan again to its end when the agent has left it.
+    const dtPolyRef here = st->corridor.getFirstPoly();
+    const NavMeshPath* route = &path;
+    auto at = std::find(path.polys.begin(), path.polys.end(), static_cast<uint64_t>(here));
+    if (at == path.polys.end()) {
+        if (!Plan(path.corners().back(), replanPath) || replanPath.polys.empty() || replanPath.corners().empty())
+            return false;
+        route = &replanPath;
+        at = route->polys.begin();
+    }
     dtPolyRef refs[CorridorSize];
-    int n = std::min(static_cast<int>(path.polys.size()), CorridorSize);
-    for (int i = 0; i < n; ++i) refs[i] = static_cast<dtPolyRef>(path.polys[static_cast<size_t>(i)]);
-    Vec3 end = path.corners().back();
-    dtPolyRef here = st->corridor.getFirstPoly();
+    const auto first = static_cast<size_t>(at - route->polys.begin());
+    int n = std::min(static_cast<int>(route->polys.size() - first), CorridorSize);
+    for (int i = 0; i < n; ++i) refs[i] = static_cast<dtPolyRef>(route->polys[first + static_cast<size_t>(i)]);
+    Vec3 end = route->corners().back();
     st->corridor.setCorridor(&end.x, refs, n);
-    if (refs[0] != here) st->corridor.fixPathStart(here, &position.x);
     destinationPoint = end;
-    status = path.status();
+    status = route->status();
     following = true;
     stopped = false;
     RefreshCorners();
@@ -179,8 +189,15 @@ void NavMeshAgent::RefreshCorners() {
         corners.push_back(c);
         prev = c;
     }
-    if (n == 0) remaining = glm::distance(position, destinationPoint);
-    steering = n > 0 ? corners[1] : destinationPoint;
+    // No corner left: the agent is at the corridor's end, which for a partial route is short of
+    // the requested point, so measure and steer to that end.
+    if (n == 0) {
+        const float* t = st->corridor.getTarget();
+        steering = Vec3(t[0], t[1], t[2]);
+        remaining = glm::distance(position, steering);
+    } else {
+        steering = corners[1];
+    }
 }
 
 void NavMeshAgent::Update() { Step(Time::DeltaTime()); }

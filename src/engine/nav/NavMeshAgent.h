@@ -88,6 +88,7 @@ private:
     Vec3 steering{0.0f};
     std::vector<Vec3> corners;
     NavMeshPath scratchPath; // reused by SetDestination
+    NavMeshPath replanPath;  // reused by SetPath when the agent has left the given route
     float remaining = 0.0f;
     NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
     bool following = false;

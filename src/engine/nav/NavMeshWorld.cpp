@@ -12,6 +12,7 @@
 #include <Recast.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -20,6 +21,38 @@ namespace {
 constexpr int MaxPathPolys = 512;
 constexpr int MaxCorners = 256;
 const float SampleExtents[3] = {1.0f, 2.0f, 1.0f};
+
+// The polygon nearest a point among those touching a search box that need not be centred on
+// the point (Detour's own nearest-polygon rule: a point above a polygon within climb height is on it).
+class NearestToPoint : public dtPolyQuery {
+public:
+    NearestToPoint(const dtNavMeshQuery& q, const float* p) : query(q), point(p) {}
+    void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override {
+        for (int i = 0; i < count; ++i) {
+            float closest[3];
+            bool over = false;
+            if (dtStatusFailed(query.closestPointOnPoly(refs[i], point, closest, &over))) continue;
+            float dx = point[0] - closest[0], dy = point[1] - closest[1], dz = point[2] - closest[2];
+            float d = dx * dx + dy * dy + dz * dz;
+            if (over) {
+                float above = std::abs(dy) - tile->header->walkableClimb;
+                d = above > 0.0f ? above * above : 0.0f;
+            }
+            if (d < best) {
+                best = d;
+                ref = refs[i];
+                std::copy(closest, closest + 3, nearest);
+            }
+        }
+    }
+    dtPolyRef ref = 0;
+    float nearest[3] = {0, 0, 0};
+
+private:
+    const dtNavMeshQuery& query;
+    const float* point;
+    float best = std::numeric_limits<float>::max();
+};
 
 struct Obstacle {
     std::vector<float> footprint; // x, y, z triples of a convex polygon
@@ -320,13 +353,21 @@ void NavMeshWorld::Triangulate(std::vector<Vec3>& vertices, std::vector<int>& in
 bool NavMeshWorld::SamplePosition(Vec3 source, NavMeshHit& hit, float maxDistance, int areaMask) const {
     hit = NavMeshHit{};
     dtNavMeshQuery* q = Query();
-    if (!q || !(maxDistance >= 0.0f)) return false;
+    if (!q || maxDistance < 0.0f || !std::isfinite(source.x) || !std::isfinite(source.y) || !std::isfinite(source.z))
+        return false;
+    if (!std::isfinite(maxDistance)) maxDistance = std::numeric_limits<float>::infinity(); // any distance
     dtQueryFilter filter;
     FilterFor(areaMask, filter);
-    float ext[3] = {maxDistance, maxDistance, maxDistance};
-    dtPolyRef ref = 0;
-    float nearest[3];
-    if (dtStatusFailed(q->findNearestPoly(&source.x, ext, &filter, &ref, nearest)) || !ref) return false;
+    // Search only where the mesh is: a huge distance would otherwise walk a vast box of tile slots
+    // (and an infinite one overflows the tile lookup).
+    Vec3 lo = glm::max(source - Vec3(maxDistance), meshBounds.min() - Vec3(1.0f));
+    Vec3 hi = glm::min(source + Vec3(maxDistance), meshBounds.max() + Vec3(1.0f));
+    if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return false;
+    Vec3 centre = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f;
+    NearestToPoint nearestPoly(*q, &source.x);
+    if (dtStatusFailed(q->queryPolygons(&centre.x, &ext.x, &filter, &nearestPoly)) || !nearestPoly.ref) return false;
+    const dtPolyRef ref = nearestPoly.ref;
+    const float* nearest = nearestPoly.nearest;
     Vec3 p(nearest[0], nearest[1], nearest[2]);
     float d = glm::distance(p, source);
     if (d > maxDistance) return false;

@@ -3,8 +3,13 @@
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
+
+namespace {
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+} // namespace
 
 void CameraShake::Awake() {
     if (!Instance) Instance = this;
@@ -33,7 +38,7 @@ CameraShake::Handle CameraShake::StartShake(float magnitude, float roughness, fl
 
 void CameraShake::StopAll(float fadeOut) {
     for (auto& s : shakes) s->StartFadeOut(fadeOut);
-    if (fadeOut <= 0.0f) {
+    if (!(fadeOut > 0.0f) || !std::isfinite(fadeOut)) {
         shakes.clear();
         positionOffset = rotationOffset = Vec3(0.0f);
     }
@@ -43,8 +48,10 @@ void CameraShake::Step(float dt) {
     positionOffset = rotationOffset = Vec3(0.0f);
     for (auto& s : shakes) {
         Vec3 amount = s->UpdateShake(dt);
-        positionOffset += amount * s->PositionInfluence;
-        rotationOffset += amount * s->RotationInfluence;
+        Vec3 p = amount * s->PositionInfluence, r = amount * s->RotationInfluence;
+        if (!Finite(p) || !Finite(r)) continue; // a bad influence must not reach the camera
+        positionOffset += p;
+        rotationOffset += r;
     }
     shakes.erase(std::remove_if(shakes.begin(), shakes.end(), [](const Handle& s) { return !s->IsActive(); }),
                  shakes.end());
@@ -56,6 +63,7 @@ void CameraShake::ApplyShakes(const Camera& camera, Vec3& position, Quat& rotati
     for (const GameObject* g = camera.gameObject(); g; g = g->ParentObject()) {
         const CameraShake* shaker = g->GetComponent<CameraShake>();
         if (!shaker || !shaker->IsActiveAndEnabled()) continue;
+        if (!Finite(shaker->positionOffset) || !Finite(shaker->rotationOffset)) continue;
         position += rotation * shaker->positionOffset;
         rotation = rotation * VecMath::Euler(shaker->rotationOffset);
     }

@@ -1,5 +1,6 @@
 #include "engine/render/CameraShakeInstance.h"
 #include "engine/Random.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -22,6 +23,9 @@ float noise(float x, float seed) {
     float s = f * f * (3.0f - 2.0f * f);
     return lattice(i, seed) + (lattice(i + 1, seed) - lattice(i, seed)) * s;
 }
+
+// Non-finite strengths and times count as 0, so a bad value never reaches the camera pose.
+float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 } // namespace
 
 void CameraShakeInstance::Seed() {
@@ -31,6 +35,10 @@ void CameraShakeInstance::Seed() {
 }
 
 CameraShakeInstance CameraShakeInstance::OneOff(float magnitude, float roughness, float fadeIn, float fadeOut) {
+    magnitude = finiteOrZero(magnitude);
+    roughness = finiteOrZero(roughness);
+    fadeIn = finiteOrZero(fadeIn);
+    fadeOut = finiteOrZero(fadeOut);
     CameraShakeInstance s;
     s.Magnitude = magnitude;
     s.Roughness = roughness;
@@ -47,6 +55,9 @@ CameraShakeInstance CameraShakeInstance::OneOff(float magnitude, float roughness
 }
 
 CameraShakeInstance CameraShakeInstance::Sustained(float magnitude, float roughness, float fadeIn) {
+    magnitude = finiteOrZero(magnitude);
+    roughness = finiteOrZero(roughness);
+    fadeIn = finiteOrZero(fadeIn);
     CameraShakeInstance s;
     s.Magnitude = magnitude;
     s.Roughness = roughness;
@@ -58,7 +69,11 @@ CameraShakeInstance CameraShakeInstance::Sustained(float magnitude, float roughn
 }
 
 Vec3 CameraShakeInstance::UpdateShake(float dt) {
-    dt = std::max(0.0f, dt);
+    dt = std::max(0.0f, finiteOrZero(dt));
+    Magnitude = finiteOrZero(Magnitude);
+    Roughness = finiteOrZero(Roughness);
+    ScaleMagnitude = finiteOrZero(ScaleMagnitude);
+    ScaleRoughness = finiteOrZero(ScaleRoughness);
     if (sustain) {
         if (fadeLevel < 1.0f) fadeLevel = fadeInSeconds > 0.0f ? std::min(1.0f, fadeLevel + dt / fadeInSeconds) : 1.0f;
         if (fadeLevel >= 1.0f && oneOff) sustain = false;
@@ -66,11 +81,14 @@ Vec3 CameraShakeInstance::UpdateShake(float dt) {
         fadeLevel = fadeOutSeconds > 0.0f ? std::max(0.0f, fadeLevel - dt / fadeOutSeconds) : 0.0f;
     }
     tick += dt * Roughness * ScaleRoughness;
+    // Keep the noise position where it converts to a lattice index (a huge roughness would not).
+    if (!(std::abs(tick) < 1.0e6f)) tick = std::isfinite(tick) ? std::fmod(tick, 1.0e6f) : 0.0f;
     Vec3 n(noise(tick, seeds.x), noise(tick, seeds.y), noise(tick, seeds.z));
     return n * (Magnitude * ScaleMagnitude * fadeLevel);
 }
 
 void CameraShakeInstance::StartFadeOut(float seconds) {
+    seconds = finiteOrZero(seconds);
     sustain = false;
     fadeInSeconds = 0.0f;
     fadeOutSeconds = std::max(0.0f, seconds);
@@ -78,6 +96,7 @@ void CameraShakeInstance::StartFadeOut(float seconds) {
 }
 
 void CameraShakeInstance::StartFadeIn(float seconds) {
+    seconds = finiteOrZero(seconds);
     sustain = true;
     fadeInSeconds = std::max(0.0f, seconds);
     if (seconds <= 0.0f) fadeLevel = 1.0f;

@@ -76,8 +76,12 @@ void ParticleSystem::Play(bool withChildren) {
         ps.delayLeft = std::max(0.0f, ps.main.startDelay);
         ps.emitCarry = 0.0f;
         ps.nextBurst = 0;
-        std::stable_sort(ps.emission.bursts.begin(), ps.emission.bursts.end(),
-                         [](const Burst& a, const Burst& b) { return a.time < b.time; });
+        // Bursts fire in time order; sorting in place (ties by count) keeps Play free of allocations.
+        auto byTime = [](const Burst& a, const Burst& b) { return a.time < b.time; };
+        if (!std::is_sorted(ps.emission.bursts.begin(), ps.emission.bursts.end(), byTime))
+            std::sort(ps.emission.bursts.begin(), ps.emission.bursts.end(), [](const Burst& a, const Burst& b) {
+                return a.time != b.time ? a.time < b.time : a.count < b.count;
+            });
     });
 }
 
@@ -113,6 +117,7 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::Emit(int count) {
+    count = std::min(count, std::max(0, main.maxParticles - static_cast<int>(particles.size())));
     for (int i = 0; i < count; ++i) EmitOne();
 }
 
@@ -205,10 +210,14 @@ void ParticleSystem::Simulate(float t) {
         if (emission.enabled) {
             float emitUntil = main.looping ? end : std::min(end, duration);
             float span = std::max(0.0f, emitUntil - playTime);
-            emitCarry += std::max(0.0f, emission.rateOverTime) * span;
-            // A hair of slack so that rate × time adding up to a whole number emits it.
-            int n = static_cast<int>(emitCarry + 1e-4f);
-            emitCarry -= static_cast<float>(n);
+            if (span > 0.0f) emitCarry += std::max(0.0f, emission.rateOverTime) * span;
+            // A hair of slack so that rate × time adding up to a whole number emits it. No more
+            // than there is room for: what a huge rate owes beyond that is dropped.
+            const int room = std::max(0, main.maxParticles - static_cast<int>(particles.size())) + 1;
+            const float owed = emitCarry + 1e-4f;
+            int n = owed < static_cast<float>(room) ? static_cast<int>(owed) : room;
+            emitCarry = std::min(emitCarry - static_cast<float>(n), 1.0f);
+            if (!std::isfinite(emitCarry)) emitCarry = 0.0f;
             Emit(n);
             while (nextBurst < emission.bursts.size() && emission.bursts[nextBurst].time <= end &&
                    emission.bursts[nextBurst].time <= duration) {
