@@ -25,6 +25,8 @@ using engine::Vec4;
 namespace L = CabinLayout;
 
 const Vec4 HullColor{0.82f, 0.83f, 0.80f, 1.0f};
+// The night-blue of the sky seen through a breach.
+const Vec4 HoleColor{0.08f, 0.12f, 0.22f, 1.0f};
 const Vec4 IceColor{0.75f, 0.9f, 1.0f, 0.7f};
 const Vec4 ArrowColor{1.0f, 0.85f, 0.15f, 1.0f};
 const Vec3 CalmLight{1.0f, 0.95f, 0.85f};
@@ -53,9 +55,20 @@ void BuildHull(engine::Scene& scene, engine::Transform* cabin, engine::Transform
         }
         *panels[i] = look;
 
+        // The hole the panel covers: a patch of dark sky just inside the panel's volume, so it
+        // shows exactly while the panel is hidden.
+        bool leftWall = L::HullPanels[i].x < L::AisleCenterX;
+        Vec3 holeAt = L::HullPanels[i];
+        holeAt.x = leftWall ? L::InnerLeft + 0.02f : L::InnerRight - 0.02f;
+        engine::GameObject* hole = kit::Shape(scene, "HullHole" + n, parent, engine::MeshRenderer::Mesh::Box, holeAt,
+                                              Vec3(0.02f, L::HullPanelSize.y - 0.2f, L::HullPanelSize.z - 0.2f), HoleColor);
+        if (auto* holeLook = hole->GetComponent<engine::MeshRenderer>()) {
+            holeLook->material.unlit = true;
+            holeLook->castShadows = false;
+        }
+
         // The breach: smoke and sparks blowing out through the hole while it is open.
         engine::GameObject* breach = kit::Node(scene, "HullBreach" + n, parent, L::HullPanels[i]);
-        bool leftWall = L::HullPanels[i].x < L::AisleCenterX;
         breach->transform()->SetLocalRotation(engine::VecMath::LookRotation(Vec3(leftWall ? -1.0f : 1.0f, 0.0f, 0.0f), Vec3(0, 1, 0)));
         auto* smoke = Effect(breach, engine::ParticleSystem::Preset::Smoke);
         *breaches[i] = smoke;
