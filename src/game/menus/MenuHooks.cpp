@@ -1,12 +1,5 @@
 #include "game/menus/MenuHooks.h"
 #include "game/flow/GameUiStateReporter.h"
-#include <string>
-
-// The named-sound player is not part of the game yet; the click sound waits for it.
-#if __has_include("game/audio/AudioManager.h")
-#include "game/audio/AudioManager.h"
-#define SKYCREW_HAS_AUDIO_MANAGER 1
-#endif
 
 namespace game {
 
@@ -14,13 +7,8 @@ void MenuHooks::ReportVisibleState() {
     GameUiStateReporter::ReportVisibleState();
 }
 
-void MenuHooks::PlaySound(std::string_view soundName) {
-#ifdef SKYCREW_HAS_AUDIO_MANAGER
-    if (AudioManager::instance) AudioManager::instance->Play(std::string(soundName));
-#else
-    (void)soundName;
-#endif
-}
+// The named-sound player is not in the game yet; the click sound waits for it.
+void MenuHooks::PlaySound(std::string_view) {}
 
 bool MenuHooks::TutorialRunning() { return false; }
 
