@@ -339,6 +339,7 @@ void Player::TryStepUp(Vec3 movement) {
         if (!IsOwnCollider(traversalOverlaps[static_cast<size_t>(i)])) return;
 
     rb->SetPosition(raised);
+    stepViewOffset = std::max(-0.5f, stepViewOffset - rise);
     Vec3 v = rb->velocity();
     if (v.y < 0.0f) rb->SetVelocity(Vec3(v.x, 0.0f, v.z));
 }
@@ -366,8 +367,12 @@ void Player::LateUpdate() {
 
     const GameplayInput& frame = PlayerInput->_input;
     if (CameraPivot) CameraPivot->SetRotation(VecMath::Euler(frame.LookRotation.x, frame.LookRotation.y, 0.0f));
+    // The climbed step's lift reaches the view over about a tenth of a second.
+    stepViewOffset *= std::exp(-dt / 0.05f);
+    if (std::fabs(stepViewOffset) < 0.001f) stepViewOffset = 0.0f;
     if (CameraHandle && camHolder)
-        camHolder->SetPositionAndRotation(CameraHandle->position(), CameraHandle->rotation());
+        camHolder->SetPositionAndRotation(CameraHandle->position() + Vec3(0.0f, stepViewOffset, 0.0f),
+                                          CameraHandle->rotation());
     if (headScale) headScale->transform()->SetLocalScale(Vec3(0.0f));
 
     if (engine::Animator* animator = anim.Get()) {
@@ -543,6 +548,7 @@ void Player::FollowImpactSpine() {
 // ---- respawn and revive ----
 
 void Player::Respawn() {
+    stepViewOffset = 0.0f;
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->respawnPoint || gm->GameEnded()) return;
     engine::Transform* point = gm->respawnPoint->transform();

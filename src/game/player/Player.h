@@ -123,6 +123,9 @@ public:
     engine::Vec3 crashCameraStartPosition{0.0f};
     engine::Vec3 crashBodyStartPosition{0.0f};
     engine::Vec3 crashCameraVelocity{0.0f};
+    // How far below the camera handle the view still is after a step was climbed; it eases back
+    // to 0 so a step lifts the view smoothly instead of in one frame.
+    float stepViewOffset = 0.0f;
     engine::Ref<InteractionPoint> CurrentInteraction;
 
     // ---- read-only properties ----

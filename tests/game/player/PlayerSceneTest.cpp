@@ -165,6 +165,34 @@ TEST_F(PlayerScene, ClimbsAStepOfStepHeightButNotATallerOne) {
     }
 }
 
+TEST_F(PlayerScene, AClimbedStepLiftsTheViewSmoothly) {
+    GameObject* holder = engine.scene()->CreateObject("CamHolder");
+    player->BindCamera(nullptr, holder->transform());
+    GameObject* step = StepBox(*engine.scene(), 0.35f);
+    Physics::SyncTransforms();
+    Place(Vec3(0.0f, 0.0f, 0.0f), 0.0f);
+    engine.Frame(Frame); // the holder moves onto the handle
+    Hold("Vertical", 1.0f);
+    // Frame by frame until the body is up the step; the view may trail the handle but never jump.
+    float lastViewY = holder->transform()->position().y;
+    float biggestRise = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        engine.Frame(Frame);
+        float y = holder->transform()->position().y;
+        biggestRise = std::max(biggestRise, y - lastViewY);
+        lastViewY = y;
+    }
+    Hold("Vertical", 0.0f);
+    ASSERT_NEAR(body->position().y, 0.35f, 0.06f) << "the step was climbed";
+    EXPECT_LT(biggestRise, 0.2f) << "the 0.35 m lift reaches the view over several frames";
+    Run(0.5f);
+    EXPECT_NEAR(holder->transform()->position().y, player->CameraHandle->position().y, 1e-3f)
+        << "and then the view sits on the handle again";
+    engine.scene()->Destroy(step);
+    engine.scene()->Destroy(holder);
+    engine.Frame(Frame);
+}
+
 TEST_F(PlayerScene, JumpIsRefusedWhileSittingMountedOrInTheAir) {
     Press(KeyCode::Space);
     EXPECT_GT(body->velocity().y, 1.0f) << "a grounded jump lifts off";
