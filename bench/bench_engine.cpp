@@ -8,6 +8,7 @@
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
+#include "CountingAllocator.h"
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include <cstdlib>
@@ -15,24 +16,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacement pairs malloc with free on purpose; GCC cannot see that both ends are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts every heap allocation of the program, so a benchmark can report those of one frame.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -63,9 +46,9 @@ void BM_SteadyStateAllocationsPerFrame(benchmark::State& state) {
     long total = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        long before = allocations.load();
+        long before = bench::allocations.load();
         e->Frame(app::GameSession::ScriptedFrameTime);
-        total += allocations.load() - before;
+        total += bench::allocations.load() - before;
         ++frames;
     }
     // Goal: 0.

@@ -19,6 +19,7 @@
 #include "app/ScriptRunner.h"
 #include "platform/DesktopShell.h"
 #include "platform/GlRenderer.h"
+#include "CountingAllocator.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <atomic>
@@ -29,24 +30,6 @@
 
 using namespace engine;
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacement pairs malloc with free on purpose; GCC cannot see that both ends are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts every heap allocation of the program, so a benchmark can report those of one frame.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -153,9 +136,9 @@ void BM_RenderGameCabinInFlight(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-    const long before = allocations.load();
+    const long before = bench::allocations.load();
     for (auto _ : state) session.Frame(app::GameSession::ScriptedFrameTime);
-    const long frameAllocations = allocations.load() - before;
+    const long frameAllocations = bench::allocations.load() - before;
     auto* desktop = static_cast<platform::DesktopShell*>(shell.get());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = desktop->Renderer().LastStats().drawCalls;

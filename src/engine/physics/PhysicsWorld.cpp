@@ -1040,7 +1040,9 @@ struct Impl {
         }
     };
 
-    int Overlap(const PhysicsWorld::QueryShape& q, uint32_t mask, bool triggers, std::span<Collider*> out) {
+    // Runs a contact test of the query shape; `fill` points the collector at its results.
+    template <class Fill>
+    OverlapCollector ContactTest(const PhysicsWorld::QueryShape& q, uint32_t mask, bool triggers, Fill&& fill) {
         PrepareQuery();
         Probe probe(q);
         btCollisionObject obj;
@@ -1051,26 +1053,23 @@ struct Impl {
         cb.probe = &obj;
         cb.mask = mask;
         cb.triggers = triggers;
-        cb.out = out;
+        fill(cb);
         world.contactTest(&obj, cb);
+        cb.probe = nullptr; // the probe object ends here
+        return cb;
+    }
+
+    int Overlap(const PhysicsWorld::QueryShape& q, uint32_t mask, bool triggers, std::span<Collider*> out) {
+        OverlapCollector cb = ContactTest(q, mask, triggers, [&](OverlapCollector& c) { c.out = out; });
         return out.empty() ? (cb.any ? 1 : 0) : cb.count;
     }
 
     void OverlapAll(const PhysicsWorld::QueryShape& q, uint32_t mask, bool triggers, std::vector<Collider*>& out,
                     std::vector<ColliderState*>* states) {
-        PrepareQuery();
-        Probe probe(q);
-        btCollisionObject obj;
-        obj.setCollisionShape(probe.shape);
-        obj.setWorldTransform(probe.pose);
-        OverlapCollector cb;
-        cb.impl = this;
-        cb.probe = &obj;
-        cb.mask = mask;
-        cb.triggers = triggers;
-        cb.all = &out;
-        cb.states = states;
-        world.contactTest(&obj, cb);
+        ContactTest(q, mask, triggers, [&](OverlapCollector& c) {
+            c.all = &out;
+            c.states = states;
+        });
     }
 
     struct SweepCollector : btCollisionWorld::ConvexResultCallback {

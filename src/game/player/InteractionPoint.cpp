@@ -181,16 +181,6 @@ void InteractionPoint::RPC_RequestInteraction() {
     case InteractableType::Extingisher:
         if (player) player->EquipTool(false);
         break;
-    case InteractableType::HullHammerRepair:
-    case InteractableType::Ice:
-        RPC_HitHull();
-        break;
-    case InteractableType::Bag:
-        ReturnBag();
-        break;
-    case InteractableType::Fires:
-        RPC_PutOffFires();
-        break;
     case InteractableType::Chair:
         if (player) {
             engine::Transform* t = transform();
@@ -198,7 +188,18 @@ void InteractionPoint::RPC_RequestInteraction() {
         }
         break;
     default:
+        WorkOnTask();
         break;
+    }
+}
+
+bool InteractionPoint::WorkOnTask() {
+    switch (Type) {
+    case InteractableType::HullHammerRepair:
+    case InteractableType::Ice: RPC_HitHull(); return true;
+    case InteractableType::Bag: ReturnBag(); return true;
+    case InteractableType::Fires: RPC_PutOffFires(); return true;
+    default: return false;
     }
 }
 
@@ -279,17 +280,8 @@ bool InteractionPoint::BotInteract(Bot* bot) {
     case InteractableType::Door:
         ToggleDoor(true);
         break;
-    case InteractableType::HullHammerRepair:
-    case InteractableType::Ice:
-        RPC_HitHull();
-        break;
-    case InteractableType::Bag:
-        ReturnBag();
-        break;
-    case InteractableType::Fires:
-        RPC_PutOffFires();
-        break;
     default:
+        WorkOnTask();
         break;
     }
     return true;

@@ -82,6 +82,8 @@ public:
     void Update() override;
 
 private:
+    // The repair, fire, ice and bag work the player and the bots share; false for other types.
+    bool WorkOnTask();
     void ToggleDoor(bool opened);
     void ReturnBag();
 
