@@ -152,7 +152,7 @@ TEST_F(FlightRulesTest, JumpSecondsAndSearchResistanceAtTheirLimits) {
 }
 
 TEST_F(FlightRulesTest, PickEventFollowsTheWeights) {
-    for (int route = 0; route < FlightRules::RouteCount; ++route) {
+    for (int route = 0; route < FlightRules::RouteCount(); ++route) {
         EXPECT_EQ(FlightRules::PickEvent(route, 0.0f, 0.0f), static_cast<int>(FlightEvent::Fire)) << route;
         EXPECT_EQ(FlightRules::PickEvent(route, 0.0f, 1.0f), static_cast<int>(FlightEvent::Helicopter)) << route;
         EXPECT_EQ(FlightRules::PickEvent(route, 0.0f, -3.0f), static_cast<int>(FlightEvent::Fire)) << route;
