@@ -344,7 +344,7 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     // ---- privacy policy (the packaged text, read when first opened) ----
     {
         GameObject* policyBody = nullptr;
-        GameObject* policy = Popup(scene, "PrivacyPanel", mainMenu, {1400, 900}, "隐私政策", "ClosePrivacy",
+        GameObject* policy = Popup(scene, "PrivacyPanel", mainMenu, {1400, 780}, "隐私政策", "ClosePrivacy",
                                    call(&UIGameMenu::ClosePrivacyPolicy), &policyBody);
         Label* text = ui::FillText(scene, "PolicyText", policyBody, "", {28, palette::SubText, Label::Align::TopLeft});
         menu->privacyPanel = policy;
