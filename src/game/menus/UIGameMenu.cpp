@@ -17,6 +17,7 @@
 #include "game/menus/MenuHooks.h"
 #include "game/menus/Settings.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/tutorial/Tutorial.h"
 #include <cstdio>
 #include <vector>
 
@@ -55,7 +56,7 @@ std::string OneDecimal(float v) {
 
 } // namespace
 
-bool UIGameMenu::InMenu() { return GameManager::Instance && !GameManager::Instance->GameStarted() && !MenuHooks::TutorialRunning(); }
+bool UIGameMenu::InMenu() { return GameManager::Instance && !GameManager::Instance->GameStarted() && !Tutorial::Running(); }
 
 void UIGameMenu::Start() {
     if (auto* dropdown = RegionDropdown.Get()) {
@@ -68,7 +69,7 @@ void UIGameMenu::Start() {
 
 void UIGameMenu::Update() {
     const bool inMenu = InMenu();
-    if (!mainMenuReported && inMenu && !MenuHooks::TutorialAutoStartDue() && IsShown(startMenuUI) &&
+    if (!mainMenuReported && inMenu && !Tutorial::AutoStartDue() && IsShown(startMenuUI) &&
         startMenuUI->activeInHierarchy()) {
         auto* group = PanelGroup.Get();
         if (!group || (group->interactable && group->alpha > 0.99f)) {
@@ -88,7 +89,7 @@ void UIGameMenu::Update() {
 
 void UIGameMenu::StartGame(int) {
     const FlightEconomy* economy = FlightEconomy::Instance;
-    if (!MenuHooks::TutorialRunning() && !(economy && economy->Active)) {
+    if (!Tutorial::Running() && !(economy && economy->Active)) {
         OpenRoutes();
         return;
     }
@@ -106,7 +107,7 @@ void UIGameMenu::OpenPlayMode() { StartGame(0); }
 
 void UIGameMenu::PlayTutorial() {
     SetShown(startMenuUI, false);
-    if (!MenuHooks::PlayTutorial()) StartGame(0);
+    if (!Tutorial::Play()) StartGame(0);
 }
 
 void UIGameMenu::OpenFlightMenu(bool fleet) {
