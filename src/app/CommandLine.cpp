@@ -64,6 +64,10 @@ int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& open
         std::cout << Options::Usage();
         return 0;
     }
+    if (options->scriptHelp) {
+        ScriptRegistry::Default().PrintHelp(std::cout);
+        return 0;
+    }
     if (options->seed) engine::Random::InitState(*options->seed);
 
     const bool wantWindow = options->scriptPath.empty() ? !options->headless : options->window;
