@@ -2,6 +2,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsInternal.h"
 #include <algorithm>
+#include <chrono>
 
 namespace engine::physics_detail {
 
@@ -43,8 +44,10 @@ int PhysicsWorld::BodyCount() const { return static_cast<int>(impl->bodies.size(
 
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
+    auto start = std::chrono::steady_clock::now();
     impl->Step(dt);
     ++steps;
+    stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PhysicsWorld::AfterFixedSteps(float alpha) { impl->AfterFixedSteps(alpha); }
