@@ -5,6 +5,7 @@
 #include "app/StateDump.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include <cstdio>
 #include <chrono>
@@ -69,6 +70,11 @@ int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& open
         return 0;
     }
     if (options->seed) engine::Random::InitState(*options->seed);
+    // The rule tables are data: a broken file stops the start before anything runs.
+    if (std::string rulesError; !game::FlightRules::Load(rulesError)) {
+        engine::Log::Error("skycrew: " + rulesError);
+        return 1;
+    }
 
     const bool wantWindow = options->scriptPath.empty() ? !options->headless : options->window;
     std::unique_ptr<Presenter> presenter;

@@ -77,8 +77,7 @@ std::array<const std::vector<engine::Ref<Passenger>>*, ScenarioManager::HullCoun
 float ScenarioManager::WearFactor() const {
     FlightEconomy* economy = FlightEconomy::Instance;
     if (!economy || !economy->Active) return 1.0f;
-    int route = std::clamp(economy->Route, 0, FlightRules::RouteCount - 1);
-    return FlightRules::Wear[static_cast<size_t>(route)] / FlightRules::MaxDurability();
+    return FlightRules::RouteAt(economy->Route).wear / FlightRules::MaxDurability();
 }
 
 void ScenarioManager::WriteGauge() {
