@@ -1,6 +1,7 @@
 #include "game/menus/UIChange.h"
 #include "engine/GameObject.h"
-#include "game/menus/MenuHooks.h"
+#include "game/audio/GameAudio.h"
+#include "game/flow/GameUiStateReporter.h"
 
 namespace game {
 
@@ -9,8 +10,8 @@ void UIChange::UIchange() {
         if (auto* g = old.Get()) g->SetActive(false);
     for (const auto& next : NewUI)
         if (auto* g = next.Get()) g->SetActive(true);
-    MenuHooks::ReportVisibleState();
-    if (sound) MenuHooks::PlaySound("Click");
+    GameUiStateReporter::ReportVisibleState();
+    if (sound) GameAudio::PlaySound("Click");
 }
 
 } // namespace game
