@@ -1,7 +1,7 @@
 #include "game/menus/UIChange.h"
 #include "engine/GameObject.h"
 #include "game/audio/GameAudio.h"
-#include "game/flow/GameUiStateReporter.h"
+#include "game/menus/MenuHooks.h"
 
 namespace game {
 
@@ -10,7 +10,7 @@ void UIChange::UIchange() {
         if (auto* g = old.Get()) g->SetActive(false);
     for (const auto& next : NewUI)
         if (auto* g = next.Get()) g->SetActive(true);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
     if (sound) GameAudio::PlaySound("Click");
 }
 

@@ -14,7 +14,7 @@
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightRules.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameUiStateReporter.h"
+#include "game/menus/MenuHooks.h"
 #include "game/menus/Settings.h"
 #include "game/progression/CurrencyManager.h"
 #include "game/tutorial/Tutorial.h"
@@ -80,7 +80,7 @@ void UIGameMenu::Update() {
     const bool flightMenuOpen = IsShown(fleetPanel) || IsShown(routePanel);
     SetShown(fleetEntry, inMenu && !flightMenuOpen && IsShown(startMenuUI));
     SetShown(moneyNode, inMenu);
-    if (flightMenuOpen && !inMenu && HideFlightMenus()) GameUiStateReporter::ReportVisibleState();
+    if (flightMenuOpen && !inMenu && HideFlightMenus()) MenuHooks::ReportVisibleState();
     if (Balance() != displayedMoney) {
         displayedMoney = Balance();
         RefreshFlightCards();
@@ -117,7 +117,7 @@ void UIGameMenu::OpenFlightMenu(bool fleet) {
     SetShown(fleet ? fleetPanel : routePanel, true);
     SetShown(startMenuUI, false);
     RefreshFlightCards();
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void UIGameMenu::OpenRoutes() { OpenFlightMenu(false); }
@@ -137,7 +137,7 @@ bool UIGameMenu::HideFlightMenus() {
 }
 
 void UIGameMenu::CloseFlightMenus() {
-    if (HideFlightMenus()) GameUiStateReporter::ReportVisibleState();
+    if (HideFlightMenus()) MenuHooks::ReportVisibleState();
 }
 
 void UIGameMenu::EnterRoute(int index) {
@@ -228,12 +228,12 @@ void UIGameMenu::SyncAudioSliders() {
 void UIGameMenu::OpenSettings() {
     SyncAudioSliders();
     SetShown(settingsPopup, true);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void UIGameMenu::CloseSettings() {
     SetShown(settingsPopup, false);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void UIGameMenu::SetMusicVolume(float value) {
@@ -266,7 +266,7 @@ void UIGameMenu::OpenPanel(engine::GameObject* panel, bool hideMenu) {
     if (!panel) return;
     if (hideMenu) SetShown(startMenuUI, false);
     panel->SetActive(true);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void UIGameMenu::OpenRoom() {
@@ -279,7 +279,7 @@ void UIGameMenu::BuyOfflineItem() { SetText(StatusText, "此商品在离线版�
 void UIGameMenu::CloseAbilityDetails() {
     SetShown(abilitiesDetailsPanel, false);
     SetShown(customizePanel, true);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void UIGameMenu::CloseAbilities() {
@@ -287,13 +287,13 @@ void UIGameMenu::CloseAbilities() {
     SetShown(abilitiesPanel, false);
     SetShown(customizePanel, false);
     SetShown(startMenuUI, true);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void UIGameMenu::CloseShop() {
     SetShown(shopPanel, false);
     SetShown(startMenuUI, true);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void UIGameMenu::ReturnToMainMenu() {
@@ -306,7 +306,7 @@ void UIGameMenu::ReturnToMainMenu() {
     SetShown(shopPanel, false);
     SetShown(playModePanel, false);
     SetShown(startMenuUI, true);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void UIGameMenu::OnNameChanged() {}

@@ -4,8 +4,8 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "game/flow/GameUiStateReporter.h"
 #include "game/host/Constant.h"
+#include "game/menus/MenuHooks.h"
 #include "game/progression/CoinMath.h"
 #include <cstdio>
 #include <memory>
@@ -105,13 +105,13 @@ void CurrencyManager::ShowEarnedPrompt() {
     SetShown(doublerButton, amount > 0);
     SetShown(mainMenu, false);
     SetShown(EarnedPrompt, true);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void CurrencyManager::CloseEarnedPrompt() {
     SetShown(EarnedPrompt, false);
     SetShown(mainMenu, true);
-    GameUiStateReporter::ReportVisibleState();
+    MenuHooks::ReportVisibleState();
 }
 
 void CurrencyManager::DoubleAdButton() {
@@ -126,7 +126,7 @@ void CurrencyManager::DoubleAdButton() {
         SetShown(keeper->EarnedPrompt, false);
         SetShown(keeper->mainMenu, true);
         keeper->DoubleAd();
-        GameUiStateReporter::ReportVisibleState();
+        MenuHooks::ReportVisibleState();
     });
 }
 
