@@ -10,6 +10,7 @@
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/tutorial/Tutorial.h"
 #include <algorithm>
 #include <cstdint>
 
@@ -70,8 +71,7 @@ bool FlightEconomy::BeginRoute(int route, bool reportSelectionClick) {
 
     coins->currentMoney -= ticket;
     coins->SaveMoney();
-    // The first-launch tutorial does not exist yet, so no route begins inside it.
-    IsTutorialFlight = false;
+    IsTutorialFlight = Tutorial::Running();
     InsurancePaid = 0;
     insuranceCredited = 0;
     Route = route;

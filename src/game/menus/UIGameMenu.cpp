@@ -19,6 +19,7 @@
 #include "game/menus/MenuHooks.h"
 #include "game/menus/Settings.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/tutorial/Tutorial.h"
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -58,7 +59,7 @@ std::string OneDecimal(float v) {
 
 } // namespace
 
-bool UIGameMenu::InMenu() { return GameManager::Instance && !GameManager::Instance->GameStarted() && !MenuHooks::TutorialRunning(); }
+bool UIGameMenu::InMenu() { return GameManager::Instance && !GameManager::Instance->GameStarted() && !Tutorial::Running(); }
 
 void UIGameMenu::Start() {
     if (auto* dropdown = RegionDropdown.Get()) {
@@ -71,7 +72,7 @@ void UIGameMenu::Start() {
 
 void UIGameMenu::Update() {
     const bool inMenu = InMenu();
-    if (!mainMenuReported && inMenu && !MenuHooks::TutorialAutoStartDue() && IsShown(startMenuUI) &&
+    if (!mainMenuReported && inMenu && !Tutorial::AutoStartDue() && IsShown(startMenuUI) &&
         startMenuUI->activeInHierarchy()) {
         auto* group = PanelGroup.Get();
         if (!group || (group->interactable && group->alpha > 0.99f)) {
@@ -91,7 +92,7 @@ void UIGameMenu::Update() {
 
 void UIGameMenu::StartGame(int) {
     const FlightEconomy* economy = FlightEconomy::Instance;
-    if (!MenuHooks::TutorialRunning() && !(economy && economy->Active)) {
+    if (!Tutorial::Running() && !(economy && economy->Active)) {
         OpenRoutes();
         return;
     }
@@ -109,7 +110,7 @@ void UIGameMenu::OpenPlayMode() { StartGame(0); }
 
 void UIGameMenu::PlayTutorial() {
     SetShown(startMenuUI, false);
-    if (!MenuHooks::PlayTutorial()) StartGame(0);
+    if (!Tutorial::Play()) StartGame(0);
 }
 
 void UIGameMenu::OpenFlightMenu(bool fleet) {
