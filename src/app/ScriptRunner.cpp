@@ -2,8 +2,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <ostream>
 #include <sstream>
 
@@ -108,24 +112,65 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
     return false;
 }
 
+bool ScriptRunner::ReadScript(const std::filesystem::path& path, std::string& text, std::string& error) {
+    const std::string name = path.string();
+    // Non-blocking, so that opening a pipe with no writer does not wait; only regular files are read.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read script " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        error = "cannot read script " + name + ": " + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        ok = false;
+        error = "script " + name + " is not a regular file (" +
+                (S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : "a device or socket") + ")";
+    } else if (static_cast<std::uintmax_t>(st.st_size) > MaxScriptBytes) {
+        ok = false;
+        error = "script " + name + " is larger than " + std::to_string(MaxScriptBytes >> 20) + " MB";
+    }
+    text.clear();
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            error = "cannot read script " + name + ": " + std::strerror(errno);
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + static_cast<size_t>(n) > MaxScriptBytes) {
+            ok = false; // it grew while being read
+            error = "script " + name + " is larger than " + std::to_string(MaxScriptBytes >> 20) + " MB";
+        } else {
+            text.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 int ScriptRunner::RunFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        err << "skycrew: cannot read script " << path.string() << '\n';
+    std::string text, error;
+    if (!ReadScript(path, text, error)) {
+        err << "skycrew: " << error << '\n';
         return 2;
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string error;
         if (!RunLine(line, error)) {
             err << path.string() << ":" << number << ": " << error << "\n  " << line << '\n';
             return 1;
         }
     }
-    out << "script " << path.filename().string() << ": " << number << " lines played\n";
+    err << "script " << path.filename().string() << ": " << number << " lines played\n";
     return 0;
 }
 
