@@ -1,13 +1,9 @@
 #include "app/ScriptRunner.h"
+#include "engine/RegularFile.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <ostream>
 #include <sstream>
 
@@ -114,43 +110,22 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
 
 bool ScriptRunner::ReadScript(const std::filesystem::path& path, std::string& text, std::string& error) {
     const std::string name = path.string();
-    // Non-blocking, so that opening a pipe with no writer does not wait; only regular files are read.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot read script " + name + ": " + std::strerror(errno);
+    engine::RegularFile::Result file = engine::RegularFile::Read(path, MaxScriptBytes);
+    text = std::move(file.text);
+    switch (file.status) {
+    case engine::RegularFile::Status::Ok: return true;
+    case engine::RegularFile::Status::NotRegular: {
+        std::error_code ec;
+        const auto type = std::filesystem::status(path, ec).type();
+        error = "script " + name + " " + file.error +
+                (type == std::filesystem::file_type::directory ? " (a folder)"
+                 : type == std::filesystem::file_type::fifo    ? " (a pipe)"
+                                                               : " (a device or socket)");
         return false;
     }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) {
-        error = "cannot read script " + name + ": " + std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        ok = false;
-        error = "script " + name + " is not a regular file (" +
-                (S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : "a device or socket") + ")";
-    } else if (static_cast<std::uintmax_t>(st.st_size) > MaxScriptBytes) {
-        ok = false;
-        error = "script " + name + " is larger than " + std::to_string(MaxScriptBytes >> 20) + " MB";
+    case engine::RegularFile::Status::TooLarge: error = "script " + name + " " + file.error; return false;
+    default: error = "cannot read script " + name + ": " + file.error; return false;
     }
-    text.clear();
-    char buf[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            error = "cannot read script " + name + ": " + std::strerror(errno);
-        } else if (n == 0) {
-            break;
-        } else if (text.size() + static_cast<size_t>(n) > MaxScriptBytes) {
-            ok = false; // it grew while being read
-            error = "script " + name + " is larger than " + std::to_string(MaxScriptBytes >> 20) + " MB";
-        } else {
-            text.append(buf, static_cast<size_t>(n));
-        }
-    }
-    ::close(fd);
-    return ok;
 }
 
 int ScriptRunner::RunFile(const std::filesystem::path& path) {
