@@ -14,7 +14,10 @@ Impl::Impl(PhysicsWorld& w) : owner(w), dispatcher(&config), world(&dispatcher, 
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, 0, 0));
     world.getSolverInfo().m_numIterations = 10;
+    // Static objects keep their bounds until moved: SyncPoses updates those it moves.
+    world.setForceUpdateAllAabbs(false);
     seenMatrix = Physics::LayerMatrixVersion();
+    seenLayerChanges = GameObject::LayerChanges();
 }
 
 Impl::~Impl() {
