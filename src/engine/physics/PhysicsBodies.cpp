@@ -253,6 +253,7 @@ void Impl::Flush() {
     }
     if (attachDirty) {
         attachDirty = false;
+        bodiesDirty = true;
         for (auto& c : colliders) {
             BodyState* b = FindBody(c->collider);
             if (b == c->body) continue;
@@ -266,6 +267,7 @@ void Impl::Flush() {
     }
     if (shapesDirty) {
         shapesDirty = false;
+        bodiesDirty = true;
         for (auto& c : colliders) {
             if (!c->shapeDirty) continue;
             BuildShape(c.get());
@@ -283,10 +285,16 @@ void Impl::Flush() {
             int layer = c->collider->gameObject()->layer();
             if (layer == c->layer) continue;
             c->layer = layer;
-            if (c->body) c->body->compoundDirty = true;
-            else if (c->inWorld) Readd(c.get());
+            if (c->body) {
+                c->body->compoundDirty = true;
+                bodiesDirty = true;
+            } else if (c->inWorld) {
+                Readd(c.get());
+            }
         }
     }
+    if (!bodiesDirty) return;
+    bodiesDirty = false;
     for (auto& b : bodies)
         if (b->compoundDirty) RebuildBody(b.get());
 }

@@ -83,7 +83,10 @@ void PhysicsWorld::Remove(Collider* c) {
     if (!cs) return;
     impl->ForgetPairs(c);
     impl->RemoveObject(cs);
-    if (cs->body) cs->body->compoundDirty = true;
+    if (cs->body) {
+        cs->body->compoundDirty = true;
+        impl->bodiesDirty = true;
+    }
     for (auto& b : impl->bodies) {
         auto& p = b->parts;
         p.erase(std::remove(p.begin(), p.end(), cs), p.end());
@@ -147,11 +150,17 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
     if (!c->state) return;
     c->state->shapeDirty = true;
     impl->shapesDirty = true;
-    if (c->state->body) c->state->body->compoundDirty = true;
+    if (c->state->body) {
+        c->state->body->compoundDirty = true;
+        impl->bodiesDirty = true;
+    }
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
-    if (rb->state) rb->state->compoundDirty = true;
+    if (rb->state) {
+        rb->state->compoundDirty = true;
+        impl->bodiesDirty = true;
+    }
 }
 
 } // namespace engine
