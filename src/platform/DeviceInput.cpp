@@ -66,7 +66,7 @@ KeyCode DeviceInput::Map(SDL_Keycode key) {
     }
 }
 
-void DeviceInput::HandleEvent(const SDL_Event& e, bool mouseToGame) {
+void DeviceInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -77,16 +77,13 @@ void DeviceInput::HandleEvent(const SDL_Event& e, bool mouseToGame) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN && !mouseToGame) break;
         if (e.button.button == SDL_BUTTON_LEFT) mouseLeft = e.type == SDL_MOUSEBUTTONDOWN;
         if (e.button.button == SDL_BUTTON_RIGHT) mouseRight = e.type == SDL_MOUSEBUTTONDOWN;
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        if (SDL_GetRelativeMouseMode()) {
-            mouseDx += static_cast<float>(e.motion.xrel);
-            mouseDy += static_cast<float>(e.motion.yrel);
-        }
+        mouseDx += static_cast<float>(e.motion.xrel);
+        mouseDy += static_cast<float>(e.motion.yrel);
         break;
     case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -123,7 +120,7 @@ void DeviceInput::Feed(float dt, bool keyF, bool keyG, bool keySpace) {
     Input::SetAxis(S::Keyboard, Input::AxisIndex("Mouse X"), mouseDx / mousePixelsPerUnit);
     Input::SetAxis(S::Keyboard, Input::AxisIndex("Mouse Y"), -mouseDy / mousePixelsPerUnit);
     mouseDx = mouseDy = 0.0f;
-    Input::SetButton(S::Keyboard, Input::ButtonIndex("Fire1"), mouseLeft);
+    Input::SetButton(S::Keyboard, Input::ButtonIndex("Fire1"), mouseLeft || key(KeyCode::E));
     Input::SetButton(S::Keyboard, Input::ButtonIndex("Fire2"), mouseRight);
     Input::SetButton(S::Keyboard, Input::ButtonIndex("Jump"), key(KeyCode::Space));
     Input::SetButton(S::Keyboard, Input::ButtonIndex("Submit"), key(KeyCode::Return));
