@@ -3,6 +3,7 @@
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "app/StateDump.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/flight/ScenarioManager.h"
@@ -65,6 +66,9 @@ int RunCommandLine(int argc, char** argv, const PresenterFactory& openWindow) {
         return 0;
     }
     if (options->seed) engine::Random::InitState(*options->seed);
+    // Without --touch the layout follows the devices in use: first person with a mouse, the
+    // on-screen controls once the screen is touched.
+    engine::Input::PinMobileMode(options->touch);
 
     const bool wantWindow = options->scriptPath.empty() ? !options->headless : options->window;
     std::unique_ptr<Presenter> presenter;

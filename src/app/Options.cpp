@@ -4,13 +4,14 @@
 namespace app {
 
 const char* Options::Usage() {
-    return "usage: skycrew [--headless] [--script FILE [--window]] [--prefs DIR] [--seed N]\n"
+    return "usage: skycrew [--headless] [--script FILE [--window]] [--prefs DIR] [--seed N] [--touch]\n"
            "  (no options)     the game in a window; without a display, a headless demo flight\n"
            "  --headless       no window: the same game loop, printing its progress\n"
            "  --script FILE    scripted play (headless unless --window)\n"
            "  --window         with --script: play it in a real window (screenshots need this)\n"
            "  --prefs DIR      keep stored preferences in DIR\n"
-           "  --seed N         seed the shared random generator\n";
+           "  --seed N         seed the shared random generator\n"
+           "  --touch          the on-screen touch controls throughout (a mouse drives them too)\n";
 }
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -26,6 +27,7 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--window") o.window = true;
+        else if (a == "--touch") o.touch = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--script") {
             auto v = value("a script file");

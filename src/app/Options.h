@@ -12,6 +12,7 @@ struct Options {
     std::string scriptPath;     // empty: no scripted play
     std::string prefsDir;       // empty: the user's data folder
     std::optional<unsigned> seed;
+    bool touch = false;         // the touch layout throughout, as on a phone
     bool help = false;
 
     // Parses argv; on a bad argument returns none and sets error to a one-line message.

@@ -1,4 +1,5 @@
 #include "app/StateDump.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/animation/Animator.h"
@@ -68,6 +69,9 @@ nlohmann::json StateDump::Capture(const engine::Scene* scene) {
         s["GameStarted"] = gm->GameStarted();
         s["GameEnded"] = gm->GameEnded();
         s["exitPaused"] = gm->IsExitPaused();
+        // The controls: the touch layout or the desktop's, and whether the mouse is held for the look.
+        s["touchLayout"] = gm->IsIOS;
+        s["cursorLocked"] = engine::Input::CursorLocked();
         s["notification"] = shownNotification(*gm);
         if (game::Player* p = gm->localPlayer.Get()) {
             json pj;
@@ -82,6 +86,7 @@ nlohmann::json StateDump::Capture(const engine::Scene* scene) {
             pj["isSitting"] = p->isSitting;
             pj["isRagdolled"] = p->isRagdolled;
             pj["isGrounded"] = p->isGrounded;
+            pj["eyeHeight"] = p->eyeHeight; // of the view above the body
             pj["hasHammer"] = p->hasHammer;
             pj["hasExtinguisher"] = p->hasExtinguisher;
             // The interaction prompt as shown ("" while hidden).

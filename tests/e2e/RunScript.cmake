@@ -2,7 +2,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/prefs)
 execute_process(
-  COMMAND ${SKYCREW} --headless --prefs ${WORK}/prefs --script ${SCRIPT}
+  COMMAND ${SKYCREW} --headless ${FLAGS} --prefs ${WORK}/prefs --script ${SCRIPT}
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
