@@ -402,6 +402,8 @@ bool DesktopShell::PointerToControls(const engine::Scene* scene, Vec2 p) {
 bool DesktopShell::PumpEvents() {
     engine::Scene* scene = engine::Engine::ActiveScene();
     bool open = true;
+    // The cursor mode the game asked for in its last frame applies to this frame's events.
+    UpdateCursor();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
@@ -418,7 +420,6 @@ bool DesktopShell::PumpEvents() {
         touch->Feed();
         devices->Feed(engine::Time::UnscaledDeltaTime(), touch->KeyF(), touch->KeyG(), touch->KeySpace());
     }
-    UpdateCursor();
     if (audio) audio->Update();
     return open;
 }

@@ -33,7 +33,10 @@ public:
 private:
     void OpenController(int index);
     std::array<bool, static_cast<size_t>(engine::KeyCode::Count)> keys{};
+    // Presses since the last Feed: a key or button let go again within one frame still counts.
+    std::array<bool, static_cast<size_t>(engine::KeyCode::Count)> pressed{};
     bool mouseLeft = false, mouseRight = false;
+    bool mouseLeftPressed = false, mouseRightPressed = false;
     float mouseDx = 0.0f, mouseDy = 0.0f;
     float steerX = 0.0f, steerY = 0.0f;
     SDL_GameController* pad = nullptr;
