@@ -697,7 +697,12 @@ void Player::UpdateInteraction() {
 InteractionPoint* Player::FindInteraction(const engine::Ray& ray, float distance) {
     InteractionPoint* found = nullptr;
     float best = distance;
-    int n = Physics::OverlapSphereNonAlloc(ray.origin, 0.001f, traversalOverlaps, Physics::AllLayers, QTI::Collide);
+    // The eye sits inside the player's own capsule: both probes leave the player's own layer out
+    // rather than test against the capsule and skip the answer (unless the player shares the
+    // default layer with the cabin's structure).
+    const int ownLayer = gameObject()->layer() & 31;
+    const uint32_t mask = ownLayer == 0 ? Physics::AllLayers : Physics::AllLayers & ~(1u << ownLayer);
+    int n = Physics::OverlapSphereNonAlloc(ray.origin, 0.001f, traversalOverlaps, mask, QTI::Collide);
     for (int i = 0; i < n; ++i) {
         engine::Collider* c = traversalOverlaps[static_cast<size_t>(i)];
         InteractionPoint* point = c ? c->GetComponentInParent<InteractionPoint>() : nullptr;
@@ -712,7 +717,7 @@ InteractionPoint* Player::FindInteraction(const engine::Ray& ray, float distance
         }
     }
 
-    int hits = Physics::RaycastNonAlloc(ray, traversalHits, distance, Physics::AllLayers, QTI::Collide);
+    int hits = Physics::RaycastNonAlloc(ray, traversalHits, distance, mask, QTI::Collide);
     for (int i = 0; i < hits; ++i) {
         const engine::RaycastHit& hit = traversalHits[static_cast<size_t>(i)];
         if (!hit.collider) continue;

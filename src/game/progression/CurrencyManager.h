@@ -31,12 +31,19 @@ public:
     engine::Ref<engine::GameObject> doublerButton;
     engine::Ref<engine::Label> earned;
     int32_t lastEarned = 0;
+    // Coins already credited and saved but not yet shown on `moneyText`: a grant whose popup is
+    // still waiting to be acknowledged shows when it is.
+    int32_t shownHeldBack = 0;
     engine::Ref<engine::GameObject> mainMenu;
 
     void AddMoney(int amount);
     bool SpendMoney(int amount);
     void SaveMoney();
     void UpdateMoneyUI();
+    // The balance as `moneyText` shows it.
+    int32_t ShownMoney() const;
+    void HoldBackShown(int amount);
+    void ReleaseShown();
     void StartMatch();
     void ShowEarnedPrompt();
     void CloseEarnedPrompt();

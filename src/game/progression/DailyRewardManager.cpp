@@ -44,6 +44,8 @@ void DailyRewardManager::GrantReward(int amount) {
     // grant twice nor record a claim that paid nothing.
     engine::Prefs::Batch claim;
     engine::Prefs::SetString(LastClaimKey, TodayUtc());
+    // The balance shown takes the grant when the popup is acknowledged, so the claim is seen.
+    if (CurrencyManager* coins = CurrencyManager::Instance; coins && amount > 0 && rewardPopup) coins->HoldBackShown(amount);
     if (amount > 0) CurrencyManager::Credit(amount);
     engine::Prefs::Save();
     claim.Commit();
@@ -57,6 +59,7 @@ void DailyRewardManager::GrantReward(int amount) {
 
 void DailyRewardManager::ClosePopup() {
     if (auto* popup = rewardPopup.Get()) popup->SetActive(false);
+    if (CurrencyManager* coins = CurrencyManager::Instance) coins->ReleaseShown();
 }
 
 } // namespace game
