@@ -459,9 +459,9 @@ void DesktopShell::Render(engine::Scene& scene) {
     SDL_GL_MakeCurrent(win(window), glContext);
     // Characters of a new scene, and any a text brought in since, are in the atlas before
     // the frame starts.
-    if (&scene != fontScene || ++framesSinceScan >= 120) {
+    if (scene.Generation() != fontScene || ++framesSinceScan >= 120) {
         fonts->AddScene(scene);
-        fontScene = &scene;
+        fontScene = scene.Generation();
         framesSinceScan = 0;
     }
     if (fonts->Dirty()) {

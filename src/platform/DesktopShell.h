@@ -67,7 +67,7 @@ private:
     std::unique_ptr<TouchControls> touch;
     std::unique_ptr<DeviceInput> devices;
     std::unique_ptr<AudioDevice> audio;
-    const engine::Scene* fontScene = nullptr;
+    uint64_t fontScene = 0; // the generation of the scene whose texts are in the atlas
     int framesSinceScan = 0;
     unsigned fontGeneration = 0; // the atlas build whose texture is uploaded
 
