@@ -144,6 +144,8 @@ void GameManager::OnDestroy() {
         SetExitPause(false);
         if (held) RestoreWorldPhysics();
     }
+    // Whatever scene comes next starts with the cursor free.
+    engine::Input::SetCursor(false, true);
     Instance = nullptr;
 }
 
