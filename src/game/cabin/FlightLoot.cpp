@@ -96,6 +96,8 @@ bool FlightLoot::HasAvailable(int route) {
 }
 
 FlightItem* FlightLoot::Pick(int route, float sample) {
+    // Only the six routes draw, as HasAvailable answers.
+    if (route < 0 || route >= FlightItemCatalog::RouteCount) return nullptr;
     const std::vector<FlightItem*>& items = Items();
     // 64-bit sum: many large weights cannot wrap round to a negative total.
     int64_t total = 0;
