@@ -8,6 +8,7 @@
 #include "content/ItemModels.h"
 #include "content/Layers.h"
 #include "content/MenuBuilder.h"
+#include "content/OutsideBuilder.h"
 #include "content/PlayerTemplate.h"
 #include "content/SceneKit.h"
 #include "content/SceneNames.h"
@@ -138,6 +139,7 @@ void BuildGameScene(engine::Scene& scene) {
     game->groundLayer = Layers::GroundMask;
     game->playerTemplate = PlayerTemplate();
     game->botTemplate = BotTemplate();
+    BuildOutside(scene, *game);
 
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);
