@@ -6,8 +6,10 @@
 #include "content/HelicopterBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/InteractionPointsBuilder.h"
+#include "content/ItemModels.h"
 #include "content/Layers.h"
 #include "content/MenuBuilder.h"
+#include "content/OutsideBuilder.h"
 #include "content/PlayerTemplate.h"
 #include "content/SceneKit.h"
 #include "content/SceneNames.h"
@@ -123,6 +125,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildLight(scene, cabin);
     BuildFlightSlots(scene, cabin);
     BuildInteractionPoints(scene);
+    ItemModels::BuildLibrary(scene);
 
     engine::GameObject* controller = scene.CreateObject(names::GameController);
     auto* game = controller->AddComponent<game::GameManager>();
@@ -137,6 +140,7 @@ void BuildGameScene(engine::Scene& scene) {
     game->groundLayer = Layers::GroundMask;
     game->playerTemplate = PlayerTemplate();
     game->botTemplate = BotTemplate();
+    BuildOutside(scene, *game);
 
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);

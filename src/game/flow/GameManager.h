@@ -55,6 +55,8 @@ public:
     std::vector<engine::Ref<Bot>> offlineBots;
     uint32_t groundLayer = 0;
     uint32_t enemylayer = 0;
+    // The layers of the plane's outer hit volumes that outside hazards test against.
+    uint32_t planeLayerMask = 0;
     engine::ObjectTemplate playerTemplate;
     float SpawnRadius = 2.0f;
     engine::Ref<engine::Label> pingText;
