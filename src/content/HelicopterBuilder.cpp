@@ -38,8 +38,8 @@ constexpr Vec4 Dark{0.16f, 0.17f, 0.19f, 1.0f};
 constexpr Vec4 Glass{0.25f, 0.75f, 1.0f, 0.85f};
 constexpr Vec4 Blade{0.1f, 0.1f, 0.11f, 1.0f};
 // How far out from the cabin's centre line each helicopter circles, and how widely.
-constexpr float SideDistance = 48.0f;
-constexpr float CircleRadius = 30.0f;
+constexpr float SideDistance = 40.0f;
+constexpr float CircleRadius = 22.0f;
 
 // The point the helicopters aim their guns at: the middle of the fuselage (whose hit volume the
 // outside world builds on the plane layer).
