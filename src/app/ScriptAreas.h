@@ -12,5 +12,6 @@ ScriptArea Player();      // the player's body
 ScriptArea Flight();      // the route's ledger and the flight timeline, damage on demand
 ScriptArea Progression(); // coins
 ScriptArea Cabin();       // baggage and the held item
+ScriptArea Dangers();     // route scenarios, outside hazards, the event flags and the time of day
 ScriptArea Weapons();     // the helicopter, the door guns, skills and quick chat
 } // namespace app::script_areas

@@ -137,7 +137,9 @@ void BuildLightRigs(Scene& scene, Transform* root, game::EventManager& events) {
     night->SetActive(false);
     events.environmentLights = {day, dusk, night};
     events.skyboxMaterials = {Look(SkyDay, AmbientDay), Look(SkyDusk, AmbientDusk), Look(SkyNight, AmbientNight)};
-    events.cloudMaterials = {Look(CloudDay), Look(CloudDusk, Vec3(0.12f, 0.05f, 0.02f)), Look(CloudNight)};
+    // Clouds glow a little of their own so their shaded undersides still read as cloud.
+    events.cloudMaterials = {Look(CloudDay, Vec3(0.45f)), Look(CloudDusk, Vec3(0.4f, 0.22f, 0.15f)),
+                             Look(CloudNight, Vec3(0.06f, 0.07f, 0.12f))};
 }
 
 void BuildGround(Scene& scene, Transform* root) {
@@ -151,8 +153,8 @@ void BuildGround(Scene& scene, Transform* root) {
               fields[0]);
         // Fields, lakes and a road: patches that show the ground moving past.
         for (int k = 0; k < 24; ++k) {
-            const float fx = -1300.0f + 113.0f * static_cast<float>((k * 7) % 24);
-            const float fz = -1350.0f + 118.0f * static_cast<float>(k);
+            const float fx = -1800.0f + 150.0f * static_cast<float>((k * 7) % 24);
+            const float fz = -1900.0f + 160.0f * static_cast<float>(k);
             const bool lake = k % 6 == 3;
             Piece(scene, lake ? "Lake" : "Field", tile->transform(), Mesh::Box, Vec3(fx, 0.2f, fz),
                   Vec3(lake ? 160.0f : 220.0f, 0.5f, lake ? 120.0f : 90.0f),
@@ -176,7 +178,7 @@ void BuildClouds(Scene& scene, Transform* root, game::EventManager& events) {
     for (int i = 0; i < 36; ++i) {
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
         const float x = side * (40.0f + 37.0f * static_cast<float>((i * 5) % 17));
-        const float y = -160.0f + 11.0f * static_cast<float>((i * 13) % 23);
+        const float y = -60.0f + 6.0f * static_cast<float>((i * 13) % 23);
         const float z = -O::CloudWrap + 2.0f * O::CloudWrap * static_cast<float>(i) / 36.0f;
         GameObject* puff = kit::Node(scene, "Cloud" + std::to_string(i), layer->transform(), Vec3(x, y, z));
         const float s = 30.0f + 6.0f * static_cast<float>(i % 5);
@@ -217,12 +219,13 @@ void BuildPlaneOutside(Scene& scene, Transform* cabin, game::GameManager& game) 
 GameObject* LavaBall(Scene& scene) {
     GameObject* ball = scene.CreateObject("LavaBall");
     ball->SetLayer(Layers::Hazards);
-    Glowing(scene, "Magma", ball->transform(), Mesh::Sphere, Vec3(0.0f), Vec3(0.06f), Lava, 0.9f);
-    Piece(scene, "Crust", ball->transform(), Mesh::Box, Vec3(0.012f, 0.01f, 0.0f), Vec3(0.035f), Rock,
-          Vec3(20.0f, 35.0f, 10.0f));
-    ball->AddComponent<engine::SphereCollider>(0.03f);
+    GameObject* magma = Glowing(scene, "Magma", ball->transform(), Mesh::Sphere, Vec3(0.0f), Vec3(0.1f), Lava, 1.0f);
+    magma->GetComponent<MeshRenderer>()->material.unlit = true;
+    Piece(scene, "Crust", ball->transform(), Mesh::Sphere, Vec3(0.02f, 0.025f, 0.0f), Vec3(0.06f, 0.05f, 0.07f),
+          Vec4(0.45f, 0.12f, 0.04f, 1.0f));
+    ball->AddComponent<engine::SphereCollider>(0.05f);
     auto* body = ball->AddComponent<engine::Rigidbody>();
-    body->SetMass(0.15f);
+    body->SetMass(0.3f);
     ball->AddComponent<game::VolcanoBall>();
     return ball;
 }
@@ -250,11 +253,11 @@ engine::ObjectTemplate Skyscraper(int variant) {
     return [variant](Scene& scene) {
         GameObject* tower = scene.CreateObject("Skyscraper_" + std::to_string(variant));
         const float width = 36.0f + 10.0f * static_cast<float>(variant);
-        const float height = 430.0f + 40.0f * static_cast<float>(variant);
+        const float height = -O::GroundY - 20.0f + 30.0f * static_cast<float>(variant);
         Piece(scene, "Tower", tower->transform(), Mesh::Box, Vec3(0.0f, height * 0.5f, 0.0f), Vec3(width, height, width),
               TowerGlass);
-        for (float y = 30.0f; y < height; y += 36.0f)
-            Piece(scene, "Band", tower->transform(), Mesh::Box, Vec3(0.0f, y, 0.0f), Vec3(width + 0.6f, 3.0f, width + 0.6f),
+        for (float y = 12.0f; y < height; y += 14.0f)
+            Piece(scene, "Band", tower->transform(), Mesh::Box, Vec3(0.0f, y, 0.0f), Vec3(width + 0.6f, 2.0f, width + 0.6f),
                   TowerBand);
         Glowing(scene, "RoofLight", tower->transform(), Mesh::Sphere, Vec3(0.0f, height + 4.0f, 0.0f), Vec3(5.0f),
                 Vec4(1.0f, 0.15f, 0.1f, 1.0f), 1.2f);
@@ -267,7 +270,7 @@ engine::ObjectTemplate Skyscraper(int variant) {
 GameObject* CanyonPiece(Scene& scene) {
     GameObject* canyon = scene.CreateObject("CanyonPiece");
     auto* component = canyon->AddComponent<game::Canyon>();
-    const float wallHeight = -O::GroundY + 160.0f;
+    const float wallHeight = -O::GroundY + 80.0f;
     auto wall = [&](Transform* parent, const std::string& name, Vec3 at, Vec3 size) {
         Piece(scene, name, parent, Mesh::Box, at, size, CanyonRock);
         Piece(scene, name + "Ledge", parent, Mesh::Box, at + Vec3(0.0f, size.y * 0.5f - 20.0f, 0.0f),
@@ -314,23 +317,23 @@ void BuildVolcano(Scene& scene, Transform* root, game::ScenarioManager& timeline
     GameObject* scenery = kit::Node(scene, "VolcanoScenery", root, O::VolcanoStart);
     Transform* t = scenery->transform();
     const float h = O::VolcanoHeight;
-    Piece(scene, "Slope", t, Mesh::Cylinder, Vec3(0.0f, h * 0.25f, 0.0f), Vec3(520.0f, h * 0.25f, 520.0f), Rock);
-    Piece(scene, "Cone", t, Mesh::Cylinder, Vec3(0.0f, h * 0.65f, 0.0f), Vec3(300.0f, h * 0.17f, 300.0f), Rock);
-    Piece(scene, "Rim", t, Mesh::Cylinder, Vec3(0.0f, h * 0.9f, 0.0f), Vec3(150.0f, h * 0.1f, 150.0f),
+    Piece(scene, "Slope", t, Mesh::Cylinder, Vec3(0.0f, h * 0.25f, 0.0f), Vec3(320.0f, h * 0.25f, 320.0f), Rock);
+    Piece(scene, "Cone", t, Mesh::Cylinder, Vec3(0.0f, h * 0.65f, 0.0f), Vec3(190.0f, h * 0.17f, 190.0f), Rock);
+    Piece(scene, "Rim", t, Mesh::Cylinder, Vec3(0.0f, h * 0.9f, 0.0f), Vec3(100.0f, h * 0.1f, 100.0f),
           Vec4(0.26f, 0.18f, 0.15f, 1.0f));
-    GameObject* glow = Glowing(scene, "CraterGlow", t, Mesh::Cylinder, Vec3(0.0f, h, 0.0f), Vec3(110.0f, 2.0f, 110.0f),
+    GameObject* glow = Glowing(scene, "CraterGlow", t, Mesh::Cylinder, Vec3(0.0f, h, 0.0f), Vec3(72.0f, 1.5f, 72.0f),
                                Lava, 1.4f);
     for (int i = 0; i < 5; ++i) {
         const float a = static_cast<float>(i) * 1.3f;
-        Glowing(scene, "LavaFlow", t, Mesh::Box, Vec3(std::cos(a) * 120.0f, h * 0.55f, std::sin(a) * 120.0f),
-                Vec3(14.0f, h * 0.8f, 8.0f), Lava, 1.0f)
+        Glowing(scene, "LavaFlow", t, Mesh::Box, Vec3(std::cos(a) * 75.0f, h * 0.55f, std::sin(a) * 75.0f),
+                Vec3(10.0f, h * 0.8f, 6.0f), Lava, 1.0f)
             ->transform()
             ->SetLocalEulerAngles(Vec3(0.0f, -a * 57.3f, 28.0f));
     }
     GameObject* crater = kit::Node(scene, "Crater", t, Vec3(0.0f, h + 5.0f, 0.0f));
     auto* smoke = crater->AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Preset::Smoke);
-    smoke->main.startSize = {30.0f, 60.0f};
-    smoke->main.startSpeed = {15.0f, 25.0f};
+    smoke->main.startSize = {20.0f, 40.0f};
+    smoke->main.startSpeed = {10.0f, 18.0f};
     smoke->main.startLifetime = {6.0f, 9.0f};
     smoke->main.maxParticles = 120;
     smoke->main.simulationSpace = engine::ParticleSystem::Space::World;
@@ -359,23 +362,30 @@ void BuildStorm(Scene& scene, Transform* root, game::ScenarioManager& timeline) 
     GameObject* storm = kit::Node(scene, "Storm", root, O::StormCentre);
     for (size_t i = 0; i < std::size(O::BoltZ); ++i) {
         GameObject* bolt = kit::Node(scene, "Bolt" + std::to_string(i), storm->transform(), Vec3(0.0f, 0.0f, O::BoltZ[i]));
+        std::vector<engine::Ref<MeshRenderer>> glows;
         // A jagged column of bright segments from the clouds down to the ground.
         float y = O::BoltTop;
         float x = 0.0f;
         for (int k = 0; y > O::GroundY; ++k) {
-            const float drop = 90.0f + 20.0f * static_cast<float>(k % 3);
+            const float drop = 50.0f + 15.0f * static_cast<float>(k % 3);
             const float step = (k % 2 == 0 ? 1.0f : -1.0f) * (12.0f + 6.0f * static_cast<float>(k % 4));
             const float angle = std::atan2(step, drop) * 57.29578f;
-            GameObject* seg = Piece(scene, "Segment", bolt->transform(), Mesh::Box, Vec3(x + step * 0.5f, y - drop * 0.5f, 0.0f),
-                                    Vec3(2.4f, std::sqrt(drop * drop + step * step), 2.4f), BoltColor,
-                                    Vec3(0.0f, 0.0f, angle));
-            auto* look = seg->GetComponent<MeshRenderer>();
+            const Vec3 mid(x + step * 0.5f, y - drop * 0.5f, 0.0f);
+            const float length = std::sqrt(drop * drop + step * step);
+            GameObject* core = Piece(scene, "Core", bolt->transform(), Mesh::Box, mid, Vec3(3.0f, length, 3.0f), BoltColor,
+                                     Vec3(0.0f, 0.0f, angle));
+            core->GetComponent<MeshRenderer>()->material.unlit = true;
+            GameObject* glow = Piece(scene, "Glow", bolt->transform(), Mesh::Box, mid, Vec3(16.0f, length, 16.0f),
+                                     BoltColor, Vec3(0.0f, 0.0f, angle));
+            auto* look = glow->GetComponent<MeshRenderer>();
             look->material.unlit = true;
             look->material.emissive = Vec3(0.6f, 0.7f, 1.0f);
+            glows.emplace_back(look);
             x += step;
             y -= drop;
         }
-        bolt->AddComponent<game::Bolt>();
+        // The glow flashes and fades; the bright core stays until the bolt goes out.
+        bolt->AddComponent<game::Bolt>()->materialInstance = std::move(glows);
         bolt->SetActive(false);
     }
     storm->AddComponent<game::Lightning>();

@@ -89,6 +89,10 @@ void EventManager::TriggerExplosion(float seconds) {
     explosionTimer = seconds;
     ++EventsStarted;
     Shake(impactShakeMagnitude, 10.0f, 1.0f);
+    // The damage comes first: the hull part's own notice would otherwise replace the strike's
+    // message in the same frame.
+    if (!Tutorial::Running())
+        if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->BreakHullParts(1);
     Notify(StrikeText, 2.0f);
     if (GameRunning()) {
         engine::Vec3 direction(engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(0.1f, 0.4f),
@@ -99,8 +103,6 @@ void EventManager::TriggerExplosion(float seconds) {
         GameManager* gm = GameManager::Instance;
         if (Player* player = gm->localPlayer.Get(); player && enableImpactLossOfControl) player->ApplyImpact(direction * 20.0f);
     }
-    if (!Tutorial::Running())
-        if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->BreakHullParts(1);
 }
 
 void EventManager::TriggerEngineFire(float seconds) {
@@ -109,9 +111,9 @@ void EventManager::TriggerEngineFire(float seconds) {
     engineFireTimer = seconds;
     ++EventsStarted;
     Shake(15.0f, 10.0f, 1.0f);
-    Notify(EngineFireText, 2.0f);
     if (!Tutorial::Running())
         if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->TriggerRandomFires(engine::Random::Range(1, 3));
+    Notify(EngineFireText, 2.0f);
 }
 
 void EventManager::TriggerIceShard() {
@@ -250,7 +252,7 @@ void EventManager::ChangeTime() {
     if (index < skyboxMaterials.size()) {
         const engine::Material& sky = skyboxMaterials[index];
         engine::RenderSettings::skyColor = sky.color;
-        engine::RenderSettings::fogColor = sky.color;
+        if (environmentState != 1 && environmentState != 4) engine::RenderSettings::fogColor = sky.color;
         engine::RenderSettings::ambientLight = sky.emissive;
     }
     if (index < cloudMaterials.size())
@@ -278,6 +280,7 @@ void EventManager::ApplyEnvironment(int state) {
     engine::RenderSettings::fog = foggy || initialFog;
     engine::RenderSettings::fogMode = foggy ? engine::RenderSettings::FogMode::Exponential : initialFogMode;
     engine::RenderSettings::fogDensity = state == 1 ? StormFogDensity : state == 4 ? CanyonFogDensity : initialFogDensity;
+    engine::RenderSettings::fogColor = state == 1 ? stormFogColor : state == 4 ? canyonFogColor : engine::RenderSettings::skyColor;
 }
 
 } // namespace game

@@ -48,6 +48,9 @@ public:
     float timeTurbulence = 10.0f;
     float impactShakeMagnitude = 30.0f;
     bool enableImpactLossOfControl = true;
+    // The fog's colour in the storm and in the canyon (otherwise the sky's).
+    engine::Vec4 stormFogColor{0.3f, 0.32f, 0.38f, 1.0f};
+    engine::Vec4 canyonFogColor{0.72f, 0.6f, 0.5f, 1.0f};
 
     // ---- run-time state ----
     float turbulenceTimer = 0.0f, winterWeatherTimer = 0.0f, iceShardTimer = 0.0f, explosionTimer = 0.0f,

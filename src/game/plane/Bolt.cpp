@@ -10,12 +10,12 @@ namespace game {
 
 void Bolt::Awake() {
     NetworkBehaviour::Awake();
-    std::vector<engine::MeshRenderer*> pieces;
-    gameObject()->GetComponentsInChildren(pieces, true);
-    for (engine::MeshRenderer* piece : pieces) {
-        materialInstance.emplace_back(piece);
-        baseColor.push_back(piece->material.color);
+    if (materialInstance.empty()) {
+        std::vector<engine::MeshRenderer*> pieces;
+        gameObject()->GetComponentsInChildren(pieces, true);
+        for (engine::MeshRenderer* piece : pieces) materialInstance.emplace_back(piece);
     }
+    for (const auto& ref : materialInstance) baseColor.push_back(ref ? ref->material.color : engine::Vec4(1.0f));
     timer = lifetime;
     pos = transform()->localPosition();
 }

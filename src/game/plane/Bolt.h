@@ -20,7 +20,7 @@ public:
     // Its pinned local position.
     engine::Vec3 pos{0.0f};
     float timer = 0.0f;
-    // The bolt's pieces and the colour each had when made.
+    // The pieces that flash (every renderer below the bolt unless set) and their first colours.
     std::vector<engine::Ref<engine::MeshRenderer>> materialInstance;
     std::vector<engine::Vec4> baseColor;
 
