@@ -25,6 +25,7 @@
 #include "game/menus/UIGameMenu.h"
 #include "game/player/Player.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/progression/EquippedSkill.h"
 #include "game/tutorial/Tutorial.h"
 #include <array>
 #include <cmath>
@@ -175,8 +176,8 @@ void GameManager::UpdateFlightButtons() {
     const bool gunner = playing && player->IsGunner();
     SetShown(exitButton, gunner);
     SetShown(exitButtonPC, gunner && !IsIOS);
-    // No skill can be selected before the shop exists, so the skill button stays hidden.
-    SetShown(skill, false);
+    // The skill button shows while a flight is played with a skill equipped.
+    SetShown(skill, playing && EquippedSkill::SelectedSkillIndex() >= 0);
 }
 
 void GameManager::FollowControlLayout() {
