@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/flight/EventManager.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightEvent.h"
 #include "game/flight/FlightRules.h"
@@ -46,6 +47,7 @@ protected:
         auto* gm = s.CreateObject("GameManager")->AddComponent<game::GameManager>();
         gm->planeLayerMask = 1u << PlaneLayer;
         content::BuildFlightSlots(s, s.CreateObject("Cabin"));
+        s.CreateObject("Events")->AddComponent<game::EventManager>();
         GameObject* plane = s.CreateObject(AIHelicopter::TargetName);
         plane->SetLayer(PlaneLayer);
         plane->AddComponent<BoxCollider>(Vec3(10.0f, 4.0f, 40.0f));
@@ -56,6 +58,10 @@ protected:
         GameObject* blast = s.CreateObject("Blast", h->transform());
         auto* burst = blast->AddComponent<ParticleSystem>(ParticleSystem::Preset::Explosion);
         heli = h->AddComponent<AIHelicopter>();
+        // It circles a point beside the plane, as in the game.
+        GameObject* circle = s.CreateObject("Circle");
+        circle->transform()->SetPosition(Vec3(45.0f, 0.0f, 0.0f));
+        heli->moveTarget = circle->transform();
         heli->blowUpParticle = burst;
         heli->randomness = 30.0f;
         h->SetActive(false);
@@ -82,13 +88,13 @@ TEST_F(HelicopterScene, ItRisesFromBelowThePlaneAndHopsRoundItWithinItsRadius) {
     heli->gameObject()->SetActive(true);
     const Vec3 start = heli->transform()->position();
     EXPECT_FLOAT_EQ(start.y, -50.0f);
-    EXPECT_LE(std::hypot(start.x, start.z), 30.0f + 1e-3f);
+    EXPECT_LE(std::hypot(start.x - 45.0f, start.z), 30.0f + 1e-3f);
     EXPECT_TRUE(heli->tripActive);
     EXPECT_GE(heli->tripDuration, 1.5f);
     for (int hop = 0; hop < 5; ++hop) {
         const float ends = heli->tripStartTime + heli->tripDuration;
         const Vec3 end = heli->tripEndPos;
-        EXPECT_LE(std::hypot(end.x, end.z), 30.0f + 1e-3f);
+        EXPECT_LE(std::hypot(end.x - 45.0f, end.z), 30.0f + 1e-3f);
         EXPECT_GE(end.y, -5.0f);
         EXPECT_LE(end.y, 5.0f);
         Run(ends - Time::GameTime() + Frame);
@@ -101,8 +107,12 @@ TEST_F(HelicopterScene, TheFirstShotComesThreeToFifteenSecondsAfterItArrivesAndL
         heli->gameObject()->SetActive(false);
         Random::InitState(seed);
         heli->ShotsFired = 0;
-        // Each attack starts early in the flight, where the crisis frequency is 1 for 500 m (33 s).
-        game::ScenarioManager::Instance->FlightTime = 0.0f;
+        // Each attack starts early in a sound flight, where the crisis frequency is 1 for 500 m (33 s).
+        auto* timeline = game::ScenarioManager::Instance;
+        ASSERT_TRUE(timeline->FlightActive) << "seed " << seed;
+        timeline->DebugCompleteTasks();
+        timeline->Stability = 1.0f;
+        timeline->FlightTime = 0.0f;
         heli->gameObject()->SetActive(true);
         const float arrived = Time::GameTime();
         const float first = RunUntilShots(1);
@@ -150,6 +160,22 @@ TEST_F(HelicopterScene, ARocketDestroysItFromFullHealth) {
     heli->RPC_Die();
     EXPECT_TRUE(heli->IsDead());
     EXPECT_EQ(Earnings(), game::FlightRules::Reward(0, game::FlightEvent::Helicopter, 0.0f));
+}
+
+TEST_F(HelicopterScene, ItsShotAfterTheChargeStrikesThePlaneWithAnExplosionOrAnEngineFire) {
+    heli->gameObject()->SetActive(true);
+    heli->fireTimer = 1.0f;
+    Run(1.1f);
+    ASSERT_TRUE(heli->isCharging);
+    EXPECT_TRUE(heli->gunParticleCharge ? heli->gunParticleCharge->IsPlaying() : true);
+    auto* events = game::EventManager::Instance;
+    ASSERT_NE(events, nullptr);
+    const int before = events->EventsStarted;
+    Run(AIHelicopter::ChargeSeconds);
+    EXPECT_EQ(heli->ShotsFired, 1);
+    EXPECT_FALSE(heli->isCharging);
+    EXPECT_EQ(events->EventsStarted, before + 1);
+    EXPECT_TRUE(events->Explosion() || events->EngineFire());
 }
 
 TEST_F(HelicopterScene, AShotDueAfterTheFlightEndedIsDropped) {
