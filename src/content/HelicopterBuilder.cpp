@@ -66,12 +66,12 @@ void BuildNoseGun(engine::Scene& scene, Transform* root) {
     charge->main.looping = true;
     charge->main.startLifetime = {0.25f, 0.45f};
     charge->main.startSpeed = {-2.5f, -1.5f};
-    charge->main.startSize = {0.5f, 1.1f};
+    charge->main.startSize = {0.9f, 1.8f};
     charge->main.startColor = {0.45f, 0.85f, 1.0f, 1.0f};
     charge->main.startColor2 = {1.0f, 1.0f, 1.0f, 1.0f};
     charge->main.playOnAwake = false;
-    charge->emission.rateOverTime = 40.0f;
-    charge->shape = {ParticleSystem::Shape::Sphere, 25.0f, 1.2f, Vec3(1.0f), Vec3(0, 0, 1)};
+    charge->emission.rateOverTime = 70.0f;
+    charge->shape = {ParticleSystem::Shape::Sphere, 25.0f, 1.6f, Vec3(1.0f), Vec3(0, 0, 1)};
     charge->lifetime = {{1.0f, 1.0f, 1.0f, 0.0f}, 0.3f};
     charge->renderer.look = ParticleSystem::Look::Soft;
     charge->renderer.blend = ParticleSystem::Blend::Additive;
@@ -83,7 +83,7 @@ void BuildNoseGun(engine::Scene& scene, Transform* root) {
     tracer->main.looping = false;
     tracer->main.startLifetime = {0.45f, 0.5f};
     tracer->main.startSpeed = {110.0f, 120.0f};
-    tracer->main.startSize = {0.35f, 0.45f};
+    tracer->main.startSize = {0.5f, 0.7f};
     tracer->main.startColor = {1.0f, 0.95f, 0.5f, 1.0f};
     tracer->main.startColor2 = {1.0f, 0.6f, 0.2f, 1.0f};
     tracer->main.simulationSpace = ParticleSystem::Space::World;
