@@ -188,6 +188,10 @@ void GameManager::FollowControlLayout() {
     SetShown(PCControlsUI, !IsIOS);
 }
 
+void GameManager::LeaveGun() {
+    if (Player* player = localPlayer.Get(); player && player->IsGunner()) player->StandUp();
+}
+
 void GameManager::DropHeld() {
     if (Player* player = localPlayer.Get(); player && gameStarted && !gameEnded) player->DropHeld();
 }
@@ -210,6 +214,7 @@ void GameManager::BindSceneButton(engine::Button& button) {
     void (GameManager::*handler)() = nullptr;
     if (IsOneOf(n, {"Start", "Button_Start", "OfflineButton", "Public Play"})) handler = &GameManager::ForceStartGameButton;
     else if (n == "DropButton") handler = &GameManager::DropHeld;
+    else if (n == "GunExitButton") handler = &GameManager::LeaveGun;
     else if (IsOneOf(n, {"Button_Restart", "PlayAgain", "RematchButton"})) handler = &GameManager::RestartScene;
     else if (n == "RewardButton" && LiesUnderRematch(button.gameObject())) handler = &GameManager::WatchReviveVideo;
     else if (n == "Exit (1)") handler = &GameManager::ReturnToMenu;
