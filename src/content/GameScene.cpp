@@ -8,6 +8,7 @@
 #include "content/ItemModels.h"
 #include "content/Layers.h"
 #include "content/MenuBuilder.h"
+#include "content/PassengerBuilder.h"
 #include "content/PlayerTemplate.h"
 #include "content/SceneKit.h"
 #include "content/SceneNames.h"
@@ -123,6 +124,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildLight(scene, cabin);
     BuildFlightSlots(scene, cabin);
     BuildInteractionPoints(scene);
+    BuildPassengers(scene);
     ItemModels::BuildLibrary(scene);
 
     engine::GameObject* controller = scene.CreateObject(names::GameController);

@@ -21,6 +21,7 @@
 #include "game/flow/CrewSpawn.h"
 #include "game/flow/GameUiStateReporter.h"
 #include "game/host/Constant.h"
+#include "game/passengers/Passenger.h"
 #include "game/menus/Settings.h"
 #include "game/menus/UIGameMenu.h"
 #include "game/player/Player.h"
@@ -466,6 +467,8 @@ void GameManager::ResumeAfterRevive() {
                 bot->Revive(t->position() - t->forward() * (2.0f * static_cast<float>(i) + 3.5f) +
                             t->right() * (i % 2 == 0 ? -0.6f : 0.6f));
     }
+    if (engine::Scene* s = scene())
+        for (Passenger* passenger : s->FindObjectsOfType<Passenger>()) passenger->RecoverAfterCrash();
     if (engine::Animator* a = ScoreAnimation.Get()) {
         a->SetEnabled(true);
         a->updateMode = engine::Animator::UpdateMode::Normal;
