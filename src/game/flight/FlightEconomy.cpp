@@ -354,8 +354,8 @@ void FlightEconomy::Dispatch(FlightEvent type) {
 
 void FlightEconomy::UpdatePassengerDemands() {
     if (!TimelineActive()) return;
-    const int route = std::clamp(Route, 0, FlightRules::RouteCount - 1);
-    const float interval = FlightRules::DemandIntervals[static_cast<size_t>(route)];
+    const FlightRulesTable::Route& rules = FlightRules::RouteAt(Route);
+    const float interval = rules.demandInterval;
     if (interval <= 0.0f) return;
     const float metres = Metres();
     engine::Scene* s = scene();
@@ -366,7 +366,7 @@ void FlightEconomy::UpdatePassengerDemands() {
         if (s) s->FindObjectsOfType<CabinPassenger>(demandScratch);
         for (CabinPassenger* p : demandScratch)
             if (p->CanRequestNeed()) demandCandidates.push_back(p);
-        int n = engine::Random::Range(1, FlightRules::DemandBatchMax[static_cast<size_t>(route)] + 1);
+        int n = engine::Random::Range(1, std::max(1, rules.demandBatchMax) + 1);
         for (int i = 0; i < n && !demandCandidates.empty(); ++i) {
             int k = engine::Random::Range(0, static_cast<int>(demandCandidates.size()));
             CabinPassenger* chosen = demandCandidates[static_cast<size_t>(k)];
@@ -411,7 +411,10 @@ void FlightEconomy::AdvanceSearch(float dt) {
     if (SearchProgress < 1.0f) return;
     CancelSearch(nullptr);
     if (!bag->Consume()) return;
-    float v = engine::Random::Value();
+    ApplySearchOutcome(engine::Random::Value());
+}
+
+void FlightEconomy::ApplySearchOutcome(float v) {
     if (v < 0.04f) {
         if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->TriggerRandomFires(1);
         Notify(SearchFireText, 2.0f);
