@@ -26,6 +26,9 @@ public:
     void PaintIndicators(ImDrawList* list);
     void PaintCanvases(ImDrawList* list, const engine::Scene& scene, const engine::Selectable* hovered,
                        const engine::Selectable* pressed);
+    // The world canvases (demand bubbles, name tags), painted over the 3D view facing the camera.
+    void PaintWorldCanvases(ImDrawList* list, const engine::Scene& scene, engine::Vec2 screen);
+    static constexpr float WorldCanvasMaxDistance = 40.0f;
 
     enum class HAlign { Left, Center, Right };
     enum class VAlign { Top, Middle, Bottom };
@@ -34,6 +37,15 @@ public:
                   HAlign h, VAlign v, bool wrap, unsigned color, bool outline, bool bold);
 
 private:
+    // One graphic in pixels: its rectangle and the pixels per canvas unit.
+    void PaintItem(ImDrawList* list, const engine::UiEvents::Item& item, engine::Vec2 lo, engine::Vec2 hi, float k,
+                   const engine::Selectable* hovered, const engine::Selectable* pressed);
+    struct Placed {
+        size_t index;
+        engine::Vec3 anchor;
+        engine::Vec2 lo, hi;
+        float k;
+    };
     struct Line {
         const char* begin;
         const char* end;
@@ -42,6 +54,7 @@ private:
     FontAtlas& fonts;
     std::vector<engine::UiEvents::Item> items;
     std::vector<Line> lines;
+    std::vector<Placed> placed;
 };
 
 } // namespace platform
