@@ -94,8 +94,12 @@ struct Bones {
     engine::Ref<Transform> spine, upperR, upperL, foreR, foreL, thighR, thighL, shinR, shinL;
 };
 
+// Sets a bone's local rotation only when it changes, so a body at rest keeps its transforms clean.
 void SetEuler(const engine::Ref<Transform>& bone, Vec3 euler) {
-    if (Transform* t = bone.Get()) t->SetLocalEulerAngles(euler);
+    Transform* t = bone.Get();
+    if (!t) return;
+    const engine::Quat q = engine::VecMath::Euler(euler);
+    if (std::fabs(glm::dot(q, t->localRotation())) < 0.9999999f) t->SetLocalRotation(q);
 }
 
 // One looping clip poses the whole body from the mood flags: seated, running, hugging, eating.

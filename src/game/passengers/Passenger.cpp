@@ -433,8 +433,12 @@ void Passenger::MoveTowardsTarget(float dt) {
     Transform* t = transform();
     if (!IsWandering()) {
         const Vec3 p = t->position();
-        const Vec3 next = p + (seatPosition - p) * std::min(3.0f * dt, 1.0f);
-        t->SetPositionAndRotation(next, VecMath::Slerp(t->rotation(), seatRotation, 3.0f * dt));
+        const Quat r = t->rotation();
+        // A passenger at rest in its seat is left alone, so its body's transforms stay clean.
+        const Vec3 gap = seatPosition - p;
+        if (glm::dot(gap, gap) < 1e-10f && std::fabs(glm::dot(r, seatRotation)) > 0.9999999f) return;
+        const Vec3 next = p + gap * std::min(3.0f * dt, 1.0f);
+        t->SetPositionAndRotation(next, VecMath::Slerp(r, seatRotation, 3.0f * dt));
         return;
     }
     Vec3 p = t->position();
@@ -512,6 +516,11 @@ void Passenger::ApplyExpressionPose() {
     mood.reactionBeganInPanic = reactionHadPanic;
     mood.asking = WantsFood && !IsEating() && !IsPanicked && !IsDistressed;
     const PassengerExpression::Offsets o = PassengerExpression::For(mood, e, w, now);
+    // Nothing to act out and nobody to look at: the usual case, kept cheap.
+    if (o.IsRest() && now >= AttentionUntil && std::fabs(attentionYaw) < 0.01f) {
+        attentionYaw = 0.0f;
+        return;
+    }
 
     Transform* self = transform();
     Vec3 right = seatRotation * Vec3(1.0f, 0.0f, 0.0f);
