@@ -136,15 +136,18 @@ void BM_RenderGameCabinInFlight(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-    const long before = bench::allocations.load();
+    bench::RefreshDriverRanges();
+    const long before = bench::allocations.load(), driverBefore = bench::driverAllocations.load();
     for (auto _ : state) session.Frame(app::GameSession::ScriptedFrameTime);
     const long frameAllocations = bench::allocations.load() - before;
+    const long driverAllocations = bench::driverAllocations.load() - driverBefore;
     auto* desktop = static_cast<platform::DesktopShell*>(shell.get());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = desktop->Renderer().LastStats().drawCalls;
-    // Goal: 0 in a steady frame, drawing included.
-    state.counters["allocs/frame"] =
-        static_cast<double>(frameAllocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    // Goal: 0 in a steady frame by the game's own code, drawing included; the driver's beside it.
+    state.counters["allocs/frame"] = static_cast<double>(frameAllocations) / frames;
+    state.counters["driver_allocs/frame"] = static_cast<double>(driverAllocations) / frames;
 }
 BENCHMARK(BM_RenderGameCabinInFlight)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

@@ -5,6 +5,7 @@
 #include "app/StateDump.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include <cstdio>
 #include <chrono>
@@ -52,7 +53,7 @@ int RunWindow(GameSession& session) {
 }
 } // namespace
 
-int RunCommandLine(int argc, char** argv, const PresenterFactory& openWindow) {
+int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& openWindow) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = Options::Parse(args, error);
@@ -64,12 +65,21 @@ int RunCommandLine(int argc, char** argv, const PresenterFactory& openWindow) {
         std::cout << Options::Usage();
         return 0;
     }
+    if (options->scriptHelp) {
+        ScriptRegistry::Default().PrintHelp(std::cout);
+        return 0;
+    }
     if (options->seed) engine::Random::InitState(*options->seed);
+    // The rule tables are data: a broken file stops the start before anything runs.
+    if (std::string rulesError; !game::FlightRules::Load(rulesError)) {
+        engine::Log::Error("skycrew: " + rulesError);
+        return 1;
+    }
 
     const bool wantWindow = options->scriptPath.empty() ? !options->headless : options->window;
     std::unique_ptr<Presenter> presenter;
     if (wantWindow) {
-        if (openWindow) presenter = openWindow(WindowOptions{1280, 720, false, true, !options->scriptPath.empty()});
+        if (openWindow) presenter = openWindow(platform::WindowOptions{1280, 720, false, true, !options->scriptPath.empty()});
         if (!presenter && options->window) {
             std::cerr << "skycrew: --window was asked for but no window could be opened\n";
             return 1;

@@ -5,9 +5,11 @@ namespace app {
 
 const char* Options::Usage() {
     return "usage: skycrew [--headless] [--script FILE [--window]] [--prefs DIR] [--seed N]\n"
+           "       skycrew --script-help\n"
            "  (no options)     the game in a window; without a display, a headless demo flight\n"
            "  --headless       no window: the same game loop, printing its progress\n"
            "  --script FILE    scripted play (headless unless --window)\n"
+           "  --script-help    list the commands a script may use\n"
            "  --window         with --script: play it in a real window (screenshots need this)\n"
            "  --prefs DIR      keep stored preferences in DIR\n"
            "  --seed N         seed the shared random generator\n";
@@ -27,6 +29,7 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         if (a == "--headless") o.headless = true;
         else if (a == "--window") o.window = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--script-help") o.scriptHelp = true;
         else if (a == "--script") {
             auto v = value("a script file");
             if (!v) return std::nullopt;

@@ -13,6 +13,7 @@ struct Options {
     std::string prefsDir;       // empty: the user's data folder
     std::optional<unsigned> seed;
     bool help = false;
+    bool scriptHelp = false;    // print the scripted-play commands
 
     // Parses argv; on a bad argument returns none and sets error to a one-line message.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

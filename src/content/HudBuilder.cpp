@@ -80,6 +80,8 @@ void BuildHud(engine::Scene& scene, engine::GameObject* canvas, game::GameManage
     engine::Image* fill = ui::Panel(scene, "Fill", gaugeBack->gameObject(), {0.0f, 0.5f}, {612, 26}, palette::Good, {4, 0});
     fill->fill = engine::Image::Fill::Horizontal;
     fill->cornerRadius = 13.0f;
+    gauge->fillImage = fill;
+    gauge->UpdateVisuals();
     ui::Text(scene, "StabilityCaption", gaugeBack->gameObject(), {0.5f, 0.5f}, {600, 30}, "飞机稳定度",
              ui::Outlined(24));
     game.planeStability = gauge;

@@ -47,11 +47,11 @@ void removeLastCharacter(std::string& s) {
 }
 } // namespace
 
-app::PresenterFactory DesktopShell::Factory() {
-    return [](const app::WindowOptions& options) { return Open(options); };
+PresenterFactory DesktopShell::Factory() {
+    return [](const WindowOptions& options) { return Open(options); };
 }
 
-std::unique_ptr<app::Presenter> DesktopShell::Open(const app::WindowOptions& options) {
+std::unique_ptr<Presenter> DesktopShell::Open(const WindowOptions& options) {
     std::unique_ptr<DesktopShell> shell(new DesktopShell());
     std::string error;
     if (!shell->Init(options, error)) {
@@ -61,7 +61,7 @@ std::unique_ptr<app::Presenter> DesktopShell::Open(const app::WindowOptions& opt
     return shell;
 }
 
-bool DesktopShell::Init(const app::WindowOptions& options, std::string& error) {
+bool DesktopShell::Init(const WindowOptions& options, std::string& error) {
     scripted = options.scripted;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Presenter.h"
+#include "platform/Presenter.h"
 #include "engine/Object.h"
 #include "engine/ui/UiEvents.h"
 #include <memory>
@@ -21,12 +21,12 @@ class AudioDevice;
 
 // The game in a desktop window: SDL2 window and devices, the OpenGL renderer, the UI canvas
 // painted with Dear ImGui in the CJK font, the on-screen controls and the OpenAL device.
-class DesktopShell : public app::Presenter {
+class DesktopShell : public Presenter {
 public:
     // Opens the window; null after one line on stderr saying why when no display can be had.
-    static std::unique_ptr<app::Presenter> Open(const app::WindowOptions& options);
-    // The factory app::RunCommandLine takes.
-    static app::PresenterFactory Factory();
+    static std::unique_ptr<Presenter> Open(const WindowOptions& options);
+    // The factory the command line opens its window with.
+    static PresenterFactory Factory();
     ~DesktopShell() override;
 
     bool PumpEvents() override;
@@ -44,7 +44,7 @@ public:
 
 private:
     DesktopShell() = default;
-    bool Init(const app::WindowOptions& options, std::string& error);
+    bool Init(const WindowOptions& options, std::string& error);
     void EnsureFrameTarget(int width, int height);
     void RouteEvent(const void* sdlEvent, engine::Scene* scene);
     void ApplyScreenRequest();

@@ -179,15 +179,20 @@ void UiPainter::PaintCanvases(ImDrawList* list, const engine::Scene& scene, cons
                      label->bold);
         }
 
-        // The moving parts of controls, painted over their own background graphic.
-        if (const auto* slider = owner->GetComponent<engine::Slider>()) {
+        // The moving parts of controls without authored parts of their own, painted over their
+        // background graphic. A slider with a fill or a handle, or a toggle with a knob, shows its
+        // value through those children instead.
+        const auto* slider = owner->GetComponent<engine::Slider>();
+        const auto* toggle = owner->GetComponent<engine::Toggle>();
+        const bool authoredParts = (slider && (slider->fillImage || slider->handleRect)) || (toggle && toggle->knob);
+        if (slider && !authoredParts) {
             float t = std::clamp(slider->NormalizedValue(), 0.0f, 1.0f);
             float midY = (lo.y + hi.y) * 0.5f, th = std::max(4.0f, (hi.y - lo.y) * 0.25f);
             list->AddRectFilled(ImVec2(lo.x, midY - th * 0.5f), ImVec2(lo.x + (hi.x - lo.x) * t, midY + th * 0.5f),
                                 IM_COL32(255, 196, 64, static_cast<int>(230 * item.alpha)), th * 0.5f);
             list->AddCircleFilled(ImVec2(lo.x + (hi.x - lo.x) * t, midY), std::max(6.0f, (hi.y - lo.y) * 0.45f),
                                   IM_COL32(255, 255, 255, static_cast<int>(255 * item.alpha)), 24);
-        } else if (const auto* toggle = owner->GetComponent<engine::Toggle>(); toggle && toggle->isOn()) {
+        } else if (toggle && !authoredParts && toggle->isOn()) {
             float side = std::min(hi.x - lo.x, hi.y - lo.y);
             Vec2 c(lo.x + side * 0.5f, (lo.y + hi.y) * 0.5f);
             ImVec2 pts[3] = {ImVec2(c.x - side * 0.28f, c.y), ImVec2(c.x - side * 0.06f, c.y + side * 0.22f),

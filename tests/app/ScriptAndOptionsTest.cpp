@@ -16,6 +16,7 @@ TEST(OptionsTest, ParsesWhatTheCommandLineOffersAndRefusesTheRest) {
         {{}, true, ""},
         {{"--headless", "--prefs", "/tmp/x", "--seed", "7"}, true, ""},
         {{"--script", "a.play", "--window"}, true, ""},
+        {{"--script-help"}, true, ""},
         {{"--window"}, false, "--window goes with --script"},
         {{"--script"}, false, "--script needs a script file"},
         {{"--seed", "seven"}, false, "whole number"},

@@ -3,28 +3,45 @@
 #include "engine/Resources.h"
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include "engine/DataNode.h"
 
 namespace game {
 
 namespace {
 
-using json = nlohmann::json;
+using engine::DataNode;
 using Entry = FlightItemCatalog::Entry;
 using Pose = FlightItemCatalog::Pose;
 using Problems = std::vector<FlightItemCatalogFile::Problem>;
+using Kind = DataNode::Kind;
 
 constexpr const char* CatalogFormat = "skycrew-item-catalog";
 constexpr const char* GroupFormat = "skycrew-item-group";
 
+// A present, non-null value.
+bool Given(const DataNode& n) { return !n.IsMissing() && n.kind() != Kind::Null; }
+
+bool Int32(const DataNode& n, int32_t& value) {
+    std::optional<int64_t> v = n.Integer();
+    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) return false;
+    value = static_cast<int32_t>(*v);
+    return true;
+}
+
+bool Float(const DataNode& n, float& value) {
+    std::optional<double> d = n.Number();
+    if (!d || !std::isfinite(*d) || std::fabs(*d) > 1e6) return false;
+    value = static_cast<float>(*d);
+    return true;
+}
+
 // Collects the problems of one entry; the entry is kept only when none of them is an error.
 class EntryReader {
 public:
-    EntryReader(std::string_view file, size_t index, const json& node, Problems& out)
+    EntryReader(std::string_view file, size_t index, const DataNode& node, Problems& out)
         : file(file), out(out), node(node) {
         label = "entry " + std::to_string(index);
-        if (auto it = node.find("itemName"); it != node.end() && it->is_string())
-            label += " \"" + it->get<std::string>() + "\"";
+        if (auto name = node["itemName"].String()) label += " \"" + *name + "\"";
     }
 
     void Fail(const std::string& what) {
@@ -34,92 +51,63 @@ public:
     void Warn(const std::string& what) { out.push_back({std::string(file), label + ": " + what, false}); }
     bool Failed() const { return failed; }
 
-    const json* Field(const char* key) const {
-        auto it = node.find(key);
-        return it == node.end() || it->is_null() ? nullptr : &*it;
-    }
-
     void Bool(const char* key, bool& value) {
-        if (const json* v = Field(key)) {
-            if (v->is_boolean()) value = v->get<bool>();
-            else Fail(std::string(key) + " must be true or false");
-        }
-    }
-
-    bool Int(const json& v, int32_t& value) {
-        if (v.is_number_integer()) {
-            if (v.is_number_unsigned()) {
-                uint64_t u = v.get<uint64_t>();
-                if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-                value = static_cast<int32_t>(u);
-                return true;
-            }
-            int64_t s = v.get<int64_t>();
-            if (s < std::numeric_limits<int32_t>::min() || s > std::numeric_limits<int32_t>::max()) return false;
-            value = static_cast<int32_t>(s);
-            return true;
-        }
-        return false;
+        DataNode v = node[key];
+        if (!Given(v)) return;
+        if (auto b = v.Bool()) value = *b;
+        else Fail(std::string(key) + " must be true or false");
     }
 
     void NonNegativeInt(const char* key, int32_t& value) {
-        if (const json* v = Field(key)) {
-            int32_t parsed = 0;
-            if (!Int(*v, parsed) || parsed < 0) Fail(std::string(key) + " must be a whole number from 0 to 2147483647");
-            else value = parsed;
-        }
+        DataNode v = node[key];
+        if (!Given(v)) return;
+        int32_t parsed = 0;
+        if (!Int32(v, parsed) || parsed < 0) Fail(std::string(key) + " must be a whole number from 0 to 2147483647");
+        else value = parsed;
     }
 
-    bool Float(const json& v, float& value) {
-        if (!v.is_number()) return false;
-        double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 1e6) return false;
-        value = static_cast<float>(d);
-        return true;
-    }
-
-    void Vector(const json& pose, const char* key, engine::Vec3& value, const std::string& where) {
-        auto it = pose.find(key);
-        if (it == pose.end() || it->is_null()) return;
+    void Vector(const DataNode& pose, const char* key, engine::Vec3& value, const std::string& where) {
+        DataNode v = pose[key];
+        if (!Given(v)) return;
         engine::Vec3 parsed{0.0f};
-        bool ok = it->is_array() && it->size() == 3;
-        for (size_t i = 0; ok && i < 3; ++i) ok = Float((*it)[i], parsed[static_cast<int>(i)]);
+        bool ok = v.kind() == Kind::Array && v.Size() == 3;
+        for (size_t i = 0; ok && i < 3; ++i) ok = Float(v.At(i), parsed[static_cast<int>(i)]);
         if (ok) value = parsed;
         else Fail(where + "." + key + " must be an array of three numbers");
     }
 
     void ReadPose(const char* key, Pose& pose) {
-        const json* v = Field(key);
-        if (!v) return;
-        if (!v->is_object()) {
+        DataNode v = node[key];
+        if (!Given(v)) return;
+        if (v.kind() != Kind::Object) {
             Fail(std::string(key) + " must be an object");
             return;
         }
-        for (auto it = v->begin(); it != v->end(); ++it) {
-            const std::string& k = it.key();
+        for (size_t i = 0; i < v.Size(); ++i) {
+            const std::string k = v.Key(i);
             if (k != "autoFit" && k != "size" && k != "localPosition" && k != "gripPoint" && k != "localEulerAngles" &&
                 k != "localScale")
                 Warn(std::string(key) + ": unknown field \"" + k + "\" ignored");
         }
-        if (auto it = v->find("autoFit"); it != v->end() && !it->is_null()) {
-            if (it->is_boolean()) pose.autoFit = it->get<bool>();
+        if (DataNode a = v["autoFit"]; Given(a)) {
+            if (auto b = a.Bool()) pose.autoFit = *b;
             else Fail(std::string(key) + ".autoFit must be true or false");
         }
-        if (auto it = v->find("size"); it != v->end() && !it->is_null()) {
+        if (DataNode sz = v["size"]; Given(sz)) {
             float size = 0.0f;
-            if (Float(*it, size) && size >= 0.001f) pose.size = size;
+            if (Float(sz, size) && size >= 0.001f) pose.size = size;
             else Fail(std::string(key) + ".size must be a number of at least 0.001 (metres)");
         }
-        Vector(*v, "localPosition", pose.localPosition, key);
-        Vector(*v, "gripPoint", pose.gripPoint, key);
-        Vector(*v, "localEulerAngles", pose.localEulerAngles, key);
-        Vector(*v, "localScale", pose.localScale, key);
+        Vector(v, "localPosition", pose.localPosition, key);
+        Vector(v, "gripPoint", pose.gripPoint, key);
+        Vector(v, "localEulerAngles", pose.localEulerAngles, key);
+        Vector(v, "localScale", pose.localScale, key);
     }
 
 private:
     std::string_view file;
     Problems& out;
-    const json& node;
+    const DataNode& node;
     std::string label;
     bool failed = false;
 };
@@ -131,37 +119,38 @@ bool KnownEntryField(const std::string& k) {
     return false;
 }
 
-std::shared_ptr<Entry> ReadEntry(std::string_view file, size_t index, const json& node, Problems& problems) {
-    if (node.is_null()) return nullptr;
+std::shared_ptr<Entry> ReadEntry(std::string_view file, size_t index, const DataNode& node, Problems& problems) {
+    if (node.kind() == Kind::Null) return nullptr;
     EntryReader r(file, index, node, problems);
-    if (!node.is_object()) {
+    if (node.kind() != Kind::Object) {
         r.Fail("must be an object");
         return nullptr;
     }
     auto entry = std::make_shared<Entry>();
-    for (auto it = node.begin(); it != node.end(); ++it)
-        if (!KnownEntryField(it.key())) r.Warn("unknown field \"" + it.key() + "\" ignored");
+    for (size_t i = 0; i < node.Size(); ++i)
+        if (std::string k = node.Key(i); !KnownEntryField(k)) r.Warn("unknown field \"" + k + "\" ignored");
 
-    if (const json* v = r.Field("itemName")) {
-        if (v->is_string()) entry->itemName = v->get<std::string>();
+    if (DataNode v = node["itemName"]; Given(v)) {
+        if (auto name = v.String()) entry->itemName = *name;
         else r.Fail("itemName must be text");
     }
     if (entry->itemName.empty() && !r.Failed()) r.Fail("itemName is missing or empty");
     r.Bool("enabled", entry->enabled);
     r.Bool("playExplosionSound", entry->playExplosionSound);
-    if (const json* v = r.Field("foodType")) {
-        if (v->is_string() && v->get<std::string>() == "Food") entry->foodType = FoodCategory::Food;
-        else if (v->is_string() && v->get<std::string>() == "Drink") entry->foodType = FoodCategory::Drink;
+    if (DataNode v = node["foodType"]; Given(v)) {
+        std::optional<std::string> t = v.String();
+        if (t && *t == "Food") entry->foodType = FoodCategory::Food;
+        else if (t && *t == "Drink") entry->foodType = FoodCategory::Drink;
         else r.Fail("foodType must be \"Food\" or \"Drink\"");
     }
-    if (const json* v = r.Field("variants")) {
-        bool ok = v->is_array();
+    if (DataNode v = node["variants"]; Given(v)) {
+        bool ok = v.kind() == Kind::Array;
         std::vector<std::string> names;
-        if (ok)
-            for (const json& n : *v) {
-                if (!n.is_string()) { ok = false; break; }
-                names.push_back(n.get<std::string>());
-            }
+        for (size_t i = 0; ok && i < v.Size(); ++i) {
+            std::optional<std::string> n = v.At(i).String();
+            ok = n.has_value();
+            if (ok) names.push_back(*n);
+        }
         if (ok) entry->variants = std::move(names);
         else r.Fail("variants must be an array of model names");
     }
@@ -171,18 +160,18 @@ std::shared_ptr<Entry> ReadEntry(std::string_view file, size_t index, const json
         r.Fail("valueMin (" + std::to_string(entry->valueMin) + ") is above valueMax (" +
                std::to_string(entry->valueMax) + ")");
 
-    const json* weights = r.Field("routeWeights");
-    if (!weights) {
+    DataNode weights = node["routeWeights"];
+    if (!Given(weights)) {
         r.Fail("routeWeights is missing (six weights, one per route)");
-    } else if (!weights->is_array()) {
+    } else if (weights.kind() != Kind::Array) {
         r.Fail("routeWeights must be an array of whole numbers");
     } else {
         auto list = std::make_shared<std::vector<int32_t>>();
         bool ok = true;
-        for (const json& w : *weights) {
+        for (size_t i = 0; ok && i < weights.Size(); ++i) {
             int32_t value = 0;
-            if (!r.Int(w, value)) { ok = false; break; }
-            list->push_back(value);
+            ok = Int32(weights.At(i), value);
+            if (ok) list->push_back(value);
         }
         if (!ok) {
             r.Fail("routeWeights must be an array of whole numbers");
@@ -198,33 +187,31 @@ std::shared_ptr<Entry> ReadEntry(std::string_view file, size_t index, const json
     return entry;
 }
 
-bool ReadKind(const json& v, FlightItemKind& kind) {
-    if (v.is_string()) {
-        std::string s = v.get<std::string>();
-        if (s == "Food") kind = FlightItemKind::Food;
-        else if (s == "Valuable") kind = FlightItemKind::Valuable;
-        else if (s == "Prank") kind = FlightItemKind::Prank;
-        else return false;
-        return true;
-    }
-    return false;
+bool ReadKind(const DataNode& v, FlightItemKind& kind) {
+    std::optional<std::string> s = v.String();
+    if (!s) return false;
+    if (*s == "Food") kind = FlightItemKind::Food;
+    else if (*s == "Valuable") kind = FlightItemKind::Valuable;
+    else if (*s == "Prank") kind = FlightItemKind::Prank;
+    else return false;
+    return true;
 }
 
-// The document of a file, or a discarded value (reported) when it is no usable JSON object of
-// the expected format and version.
-json Document(std::string_view text, std::string_view file, const char* format, Problems& problems) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    auto fail = [&](const std::string& what) {
+// The document of a file, or none (reported) when it is no usable JSON object of the expected
+// format and version.
+std::optional<DataNode> Document(std::string_view text, std::string_view file, const char* format, Problems& problems) {
+    auto fail = [&](const std::string& what) -> std::optional<DataNode> {
         problems.push_back({std::string(file), what, true});
-        return json(json::value_t::discarded);
+        return std::nullopt;
     };
-    if (doc.is_discarded()) return fail("does not parse as JSON");
-    if (!doc.is_object()) return fail("must hold a JSON object");
-    auto f = doc.find("format");
-    if (f == doc.end() || !f->is_string() || f->get<std::string>() != format)
-        return fail(std::string("\"format\" must be \"") + format + "\"");
-    auto v = doc.find("version");
-    if (v == doc.end() || !v->is_number_integer() || v->get<int64_t>() != FlightItemCatalogFile::FormatVersion)
+    std::string error;
+    std::optional<DataNode> doc = DataNode::Parse(text, error);
+    if (!doc) return fail("does not parse as JSON (" + error + ")");
+    if (doc->kind() != Kind::Object) return fail("must hold a JSON object");
+    std::optional<std::string> f = (*doc)["format"].String();
+    if (!f || *f != format) return fail(std::string("\"format\" must be \"") + format + "\"");
+    std::optional<int64_t> v = (*doc)["version"].Integer();
+    if (!v || *v != FlightItemCatalogFile::FormatVersion)
         return fail("\"version\" must be " + std::to_string(FlightItemCatalogFile::FormatVersion));
     return doc;
 }
@@ -233,30 +220,29 @@ json Document(std::string_view text, std::string_view file, const char* format, 
 
 std::shared_ptr<FlightItemCatalog::Group> FlightItemCatalogFile::ParseGroup(std::string_view text, std::string_view file,
                                                                             Problems& problems) {
-    json doc = Document(text, file, GroupFormat, problems);
-    if (doc.is_discarded()) return nullptr;
+    std::optional<DataNode> doc = Document(text, file, GroupFormat, problems);
+    if (!doc) return nullptr;
     auto group = std::make_shared<FlightItemCatalog::Group>();
-    auto kind = doc.find("kind");
-    if (kind == doc.end() || !ReadKind(*kind, group->kind)) {
+    if (!ReadKind((*doc)["kind"], group->kind)) {
         problems.push_back({std::string(file), "\"kind\" must be \"Food\", \"Valuable\" or \"Prank\"", true});
         return nullptr;
     }
-    auto entries = doc.find("entries");
-    if (entries == doc.end() || entries->is_null()) return group;
-    if (!entries->is_array()) {
+    DataNode entries = (*doc)["entries"];
+    if (!Given(entries)) return group;
+    if (entries.kind() != Kind::Array) {
         problems.push_back({std::string(file), "\"entries\" must be an array", true});
         return group;
     }
     group->entries = std::make_shared<FlightItemCatalog::EntryList>();
-    for (size_t i = 0; i < entries->size(); ++i)
-        if (auto entry = ReadEntry(file, i, (*entries)[i], problems)) group->entries->push_back(std::move(entry));
+    for (size_t i = 0; i < entries.Size(); ++i)
+        if (auto entry = ReadEntry(file, i, entries.At(i), problems)) group->entries->push_back(std::move(entry));
     return group;
 }
 
 std::shared_ptr<FlightItemCatalog> FlightItemCatalogFile::Parse(std::string_view catalogText, std::string_view catalogFile,
                                                                 const TextSource& source, Problems& problems) {
-    json doc = Document(catalogText, catalogFile, CatalogFormat, problems);
-    if (doc.is_discarded()) return nullptr;
+    std::optional<DataNode> doc = Document(catalogText, catalogFile, CatalogFormat, problems);
+    if (!doc) return nullptr;
     auto catalog = std::make_shared<FlightItemCatalog>();
     const struct {
         const char* key;
@@ -265,15 +251,15 @@ std::shared_ptr<FlightItemCatalog> FlightItemCatalogFile::Parse(std::string_view
                   {"collectibles", &FlightItemCatalog::collectibles},
                   {"props", &FlightItemCatalog::props}};
     for (const auto& g : groups) {
-        auto it = doc.find(g.key);
-        if (it == doc.end() || it->is_null()) continue;
-        if (!it->is_string() || it->get<std::string>().empty()) {
+        DataNode ref = (*doc)[g.key];
+        if (!Given(ref)) continue;
+        std::optional<std::string> path = ref.String();
+        if (!path || path->empty()) {
             problems.push_back({std::string(catalogFile), std::string("\"") + g.key + "\" must name a group file", true});
             continue;
         }
-        std::string path = it->get<std::string>();
-        std::string file = std::string(Folder) + path + ".json";
-        std::optional<std::string> text = source ? source(path) : std::nullopt;
+        std::string file = std::string(Folder) + *path + ".json";
+        std::optional<std::string> text = source ? source(*path) : std::nullopt;
         if (!text) {
             problems.push_back({std::string(catalogFile), std::string("group file ") + file + " is missing", true});
             continue;

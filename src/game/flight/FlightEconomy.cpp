@@ -31,6 +31,7 @@
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/tutorial/Tutorial.h"
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -56,7 +57,7 @@ int Credit(CurrencyManager& coins, int amount) {
 
 void FlightEconomy::Awake() {
     Instance = this;
-    Route = std::clamp(engine::Prefs::GetInt(LastRouteKey, 0), 0, FlightRules::RouteCount - 1);
+    Route = std::clamp(engine::Prefs::GetInt(LastRouteKey, 0), 0, FlightRules::RouteCount() - 1);
     View = gameObject()->AddComponent<FlightInterface>();
     demandCandidates.reserve(64);
     demandScratch.reserve(64);
@@ -75,7 +76,7 @@ bool FlightEconomy::IsPlaying() const {
 }
 
 int FlightEconomy::Ticket() const {
-    return FlightRules::Tickets[static_cast<size_t>(std::clamp(Route, 0, FlightRules::RouteCount - 1))];
+    return FlightRules::Ticket(Route);
 }
 
 float FlightEconomy::Metres() const {
@@ -89,15 +90,14 @@ bool FlightEconomy::CanDoubleSettlement() const {
 
 bool FlightEconomy::BeginRoute(int route, bool reportSelectionClick) {
     GameManager* gm = GameManager::Instance;
-    if (Active || !gm || route < 0 || route >= FlightRules::RouteCount || gm->GameStarted()) return false;
+    if (Active || !gm || route < 0 || route >= FlightRules::RouteCount() || gm->GameStarted()) return false;
     CurrencyManager* coins = CurrencyManager::Instance;
-    int ticket = FlightRules::Tickets[static_cast<size_t>(route)];
+    int ticket = FlightRules::Ticket(route);
     if (!coins || ticket < 0 || coins->currentMoney < ticket) return false;
 
     coins->currentMoney -= ticket;
     coins->SaveMoney();
-    // The first-launch tutorial does not exist yet, so no route begins inside it.
-    IsTutorialFlight = false;
+    IsTutorialFlight = Tutorial::Running();
     InsurancePaid = 0;
     insuranceCredited = 0;
     Route = route;
@@ -118,7 +118,7 @@ bool FlightEconomy::BeginRoute(int route, bool reportSelectionClick) {
 void FlightEconomy::FlightStarted() {
     if (!Active) return;
     ScheduleEvent();
-    NextDemandDistance = Metres() + FlightRules::DemandIntervals[static_cast<size_t>(std::clamp(Route, 0, FlightRules::RouteCount - 1))];
+    NextDemandDistance = Metres() + FlightRules::RouteAt(Route).demandInterval;
     AnalyticsManager::TrackFlightStarted();
 }
 
@@ -143,11 +143,11 @@ void FlightEconomy::CompleteEncounter(int scenario) {
 
 bool FlightEconomy::Upgrade(FleetUpgrade type) {
     int index = static_cast<int>(type);
-    if (index < 0 || index >= FlightRules::UpgradeCount) return false;
+    if (index < 0 || index >= FlightRules::UpgradeCount()) return false;
     GameManager* gm = GameManager::Instance;
     if (!gm || gm->GameStarted()) return false;
     int level = FlightRules::Level(type);
-    if (level >= FlightRules::UpgradeCaps[static_cast<size_t>(index)]) return false;
+    if (level >= FlightRules::UpgradeAt(type).cap) return false;
     CurrencyManager* coins = CurrencyManager::Instance;
     if (!coins) return false;
     int cost = FlightRules::UpgradeCost(type);
@@ -209,10 +209,10 @@ bool FlightEconomy::DoubleSettlementReward() {
 }
 
 void FlightEconomy::ScheduleEvent() {
-    int route = std::clamp(Route, 0, FlightRules::RouteCount - 1);
+    int route = std::clamp(Route, 0, FlightRules::RouteCount() - 1);
     float metres = Metres();
-    float spacing = engine::Random::Range(FlightRules::IntervalMin[static_cast<size_t>(route)],
-                                          FlightRules::IntervalMax[static_cast<size_t>(route)]);
+    const FlightRules::Table::Route& record = FlightRules::RouteAt(route);
+    float spacing = engine::Random::Range(record.intervalMin, record.intervalMax);
     nextEventDistance = metres + spacing * FlightRules::IntervalScale(route, metres);
 }
 
@@ -354,8 +354,8 @@ void FlightEconomy::Dispatch(FlightEvent type) {
 
 void FlightEconomy::UpdatePassengerDemands() {
     if (!TimelineActive()) return;
-    const int route = std::clamp(Route, 0, FlightRules::RouteCount - 1);
-    const float interval = FlightRules::DemandIntervals[static_cast<size_t>(route)];
+    const FlightRulesTable::Route& rules = FlightRules::RouteAt(Route);
+    const float interval = rules.demandInterval;
     if (interval <= 0.0f) return;
     const float metres = Metres();
     engine::Scene* s = scene();
@@ -366,7 +366,7 @@ void FlightEconomy::UpdatePassengerDemands() {
         if (s) s->FindObjectsOfType<CabinPassenger>(demandScratch);
         for (CabinPassenger* p : demandScratch)
             if (p->CanRequestNeed()) demandCandidates.push_back(p);
-        int n = engine::Random::Range(1, FlightRules::DemandBatchMax[static_cast<size_t>(route)] + 1);
+        int n = engine::Random::Range(1, std::max(1, rules.demandBatchMax) + 1);
         for (int i = 0; i < n && !demandCandidates.empty(); ++i) {
             int k = engine::Random::Range(0, static_cast<int>(demandCandidates.size()));
             CabinPassenger* chosen = demandCandidates[static_cast<size_t>(k)];

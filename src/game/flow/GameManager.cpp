@@ -25,6 +25,7 @@
 #include "game/menus/UIGameMenu.h"
 #include "game/player/Player.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/tutorial/Tutorial.h"
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -253,13 +254,8 @@ void GameManager::FormatDistance(float metres, std::string& out) {
 
 // ---- starting a flight --------------------------------------------------------------------
 
-bool GameManager::IsTutorialRunning() const {
-    // The first-launch tutorial is not in the game yet.
-    return false;
-}
-
 void GameManager::ForceStartGameButton() {
-    if (IsTutorialRunning()) {
+    if (Tutorial::Running()) {
         if (auto* menu = scene()->FindObjectOfType<UIGameMenu>(true)) menu->StartGame(0);
         else RPC_Gamestart();
         return;
@@ -271,7 +267,7 @@ void GameManager::ForceStartGameButton() {
 void GameManager::RPC_Gamestart() {
     if (gameStarted) return;
     FlightEconomy* economy = FlightEconomy::Instance;
-    if (!IsTutorialRunning() && !(economy && economy->Active)) {
+    if (!Tutorial::Running() && !(economy && economy->Active)) {
         if (economy)
             if (FlightInterface* view = economy->View.Get()) view->ShowRoutes();
         return;
@@ -289,7 +285,7 @@ void GameManager::RPC_Gamestart() {
 
 void GameManager::EnsureOfflinePlayer() {
     if (!localPlayer && playerTemplate) {
-        const bool tutorial = IsTutorialRunning();
+        const bool tutorial = Tutorial::Running();
         engine::GameObject* spawn = tutorial && respawnPoint ? respawnPoint.Get() : startingSpawn.Get();
         engine::Vec3 position(0.0f);
         engine::Quat rotation = engine::VecMath::Identity();

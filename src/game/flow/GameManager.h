@@ -154,7 +154,6 @@ private:
     engine::Routine CompleteCrashWithinTimeLimit(int sequence);
     void BindSceneButton(engine::Button& button);
     bool LiesUnderRematch(const engine::GameObject* object) const;
-    bool IsTutorialRunning() const;
     bool SpawnCandidateFree(engine::Vec3 point) const;
     void MenuSway();
     void UpdateFlightButtons();

@@ -73,7 +73,7 @@ TEST_F(MainMenuTest, RouteCardsAreInteractableOnlyWhenTheTicketIsAffordable) {
         for (int i = 0; i < 6; ++i) {
             const std::string card = "RouteCard" + std::to_string(i);
             ASSERT_NE(Find(card), nullptr);
-            EXPECT_EQ(TextUnder(card, "Price"), std::to_string(FlightRules::Tickets[static_cast<size_t>(i)]));
+            EXPECT_EQ(TextUnder(card, "Price"), std::to_string(FlightRules::Ticket(i)));
         }
         EXPECT_EQ(ButtonOf("RouteCard5")->interactable, coins >= 20000);
         EXPECT_TRUE(ButtonOf("RouteCard4")->interactable);

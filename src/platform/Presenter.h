@@ -8,7 +8,7 @@ namespace engine {
 class Scene;
 }
 
-namespace app {
+namespace platform {
 
 // What the command line asks of a window.
 struct WindowOptions {
@@ -21,7 +21,7 @@ struct WindowOptions {
 };
 
 // Something that shows the game's frames and feeds the controls: the desktop shell implements
-// it with a window; headless play has none.
+// it with a window; headless play has none. The app calls it; the platform answers.
 class Presenter {
 public:
     virtual ~Presenter() = default;
@@ -39,4 +39,4 @@ public:
 // Opens a window; returns null (having said why in one line) when no display can be had.
 using PresenterFactory = std::function<std::unique_ptr<Presenter>(const WindowOptions&)>;
 
-} // namespace app
+} // namespace platform
