@@ -2,6 +2,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/cabin/FlightBaggage.h"
@@ -82,6 +83,8 @@ void BaggageColor::Dislodge(engine::Vec3 force) {
     if (InteractionPoint* point = interaction.Get()) point->SetBagDisplaced();
     displaced = true;
     body->SetIsKinematic(false);
+    // The body turns dynamic in the physics world now, so the push below is not lost.
+    engine::Physics::SyncTransforms();
     body->WakeUp();
     body->AddForce(force, engine::ForceMode::Impulse);
     if (glm::dot(force, force) > 0.001f) body->SetVelocity(body->velocity() + force);

@@ -411,7 +411,10 @@ void FlightEconomy::AdvanceSearch(float dt) {
     if (SearchProgress < 1.0f) return;
     CancelSearch(nullptr);
     if (!bag->Consume()) return;
-    float v = engine::Random::Value();
+    ApplySearchOutcome(engine::Random::Value());
+}
+
+void FlightEconomy::ApplySearchOutcome(float v) {
     if (v < 0.04f) {
         if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->TriggerRandomFires(1);
         Notify(SearchFireText, 2.0f);

@@ -95,6 +95,9 @@ public:
     bool CanSearch(FlightBaggage* bag) const;
     // Starts (or keeps) searching a bag; false when it cannot be searched now.
     bool StartSearch(FlightBaggage* bag);
+    // What a finished search yields for a draw v in [0, 1]: a fire hazard, a disturbed passenger,
+    // junk, or (from 0.12 up) an item drawn from the route's loot.
+    void ApplySearchOutcome(float v);
     void Impact();
     void CancelSearch(FlightBaggage* bag = nullptr);
     // Takes a found item in hand (dropping whatever was held).
