@@ -64,9 +64,11 @@ bool InteractionPoint::CannotInteract() const {
         return true;
     case InteractableType::HullHammerRepair:
         return !timeline || !timeline->IsHullBroken(hullIndex);
-    case InteractableType::Bag:
-        // Usable only while the bag is off its rack.
-        return _CannotInteract || !baggage;
+    case InteractableType::Bag: {
+        // Usable only while the bag is off its rack, and not in the middle of a search.
+        const FlightEconomy* ledger = FlightEconomy::Instance;
+        return _CannotInteract || !baggage || (ledger && (ledger->searching || ledger->IsTutorialFlight));
+    }
     case InteractableType::Fires:
         return !timeline || !FlagSet(timeline->Fires, fireIndex);
     case InteractableType::Ice:
