@@ -2,7 +2,7 @@
 #include "app/ScriptArea.h"
 
 // The areas of scripted play, one file each (ScriptArea<Name>.cpp). A new command is a row in
-// its area's table plus its handler there; a new area is a file and one line in
+// its area's table plus its handler there; a new area is a file, its line here and its line in
 // ScriptRegistry::Default().
 namespace app::script_areas {
 ScriptArea Session();     // time, stored preferences, checks and output on the dumped state
