@@ -85,6 +85,8 @@ bool dump(ScriptCall& c) {
     std::ofstream f(file);
     if (!f) return c.Fail("cannot write " + file);
     f << StateDump::Capture(c.Scene()).dump(2) << '\n';
+    f.close(); // a full disk shows only when the buffer is written out
+    if (f.fail()) return c.Fail("could not write the state to " + file);
     return true;
 }
 

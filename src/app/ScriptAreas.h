@@ -2,7 +2,7 @@
 #include "app/ScriptArea.h"
 
 // The areas of scripted play, one file each (ScriptArea<Name>.cpp). A new command is a row in
-// its area's table plus its handler there; a new area is a file and one line in
+// its area's table plus its handler there; a new area is a file, its line here and its line in
 // ScriptRegistry::Default().
 namespace app::script_areas {
 ScriptArea Session();     // time, stored preferences, checks and output on the dumped state
@@ -12,5 +12,8 @@ ScriptArea Player();      // the player's body
 ScriptArea Flight();      // the route's ledger and the flight timeline, damage on demand
 ScriptArea Progression(); // coins
 ScriptArea Cabin();       // baggage and the held item
+<<<<<<< HEAD
 ScriptArea Passengers();  // the seated passengers: requests, meals, pranks, calming
+=======
+>>>>>>> h/cabin
 } // namespace app::script_areas

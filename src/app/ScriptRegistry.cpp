@@ -14,7 +14,7 @@ ScriptRegistry::ScriptRegistry(std::vector<ScriptArea> list) : areas(std::move(l
             auto refuse = [&](const std::string& why) {
                 throw std::invalid_argument(std::string("script command '") + c.name + "' (" + area.name + "): " + why);
             };
-            if (c.name.empty() || c.name.find_first_of(" \t\"#") != std::string::npos || c.name.starts_with("#"))
+            if (c.name.empty() || c.name.find_first_of(" \t\"#") != std::string::npos)
                 refuse("a name is one word");
             if (!names.insert(c.name).second) refuse("the name is taken");
             if (!c.run) refuse("no handler");
@@ -39,7 +39,10 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Flight(),
         script_areas::Progression(),
         script_areas::Cabin(),
+<<<<<<< HEAD
         script_areas::Passengers(),
+=======
+>>>>>>> h/cabin
     });
     return registry;
 }

@@ -1,9 +1,9 @@
 #include "app/ScriptRunner.h"
+#include "engine/RegularFile.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
@@ -108,24 +108,44 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
     return false;
 }
 
+bool ScriptRunner::ReadScript(const std::filesystem::path& path, std::string& text, std::string& error) {
+    const std::string name = path.string();
+    engine::RegularFile::Result file = engine::RegularFile::Read(path, MaxScriptBytes);
+    text = std::move(file.text);
+    switch (file.status) {
+    case engine::RegularFile::Status::Ok: return true;
+    case engine::RegularFile::Status::NotRegular: {
+        std::error_code ec;
+        const auto type = std::filesystem::status(path, ec).type();
+        error = "script " + name + " " + file.error +
+                (type == std::filesystem::file_type::directory ? " (a folder)"
+                 : type == std::filesystem::file_type::fifo    ? " (a pipe)"
+                                                               : " (a device or socket)");
+        return false;
+    }
+    case engine::RegularFile::Status::TooLarge: error = "script " + name + " " + file.error; return false;
+    default: error = "cannot read script " + name + ": " + file.error; return false;
+    }
+}
+
 int ScriptRunner::RunFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        err << "skycrew: cannot read script " << path.string() << '\n';
+    std::string text, error;
+    if (!ReadScript(path, text, error)) {
+        err << "skycrew: " << error << '\n';
         return 2;
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string error;
         if (!RunLine(line, error)) {
             err << path.string() << ":" << number << ": " << error << "\n  " << line << '\n';
             return 1;
         }
     }
-    out << "script " << path.filename().string() << ": " << number << " lines played\n";
+    err << "script " << path.filename().string() << ": " << number << " lines played\n";
     return 0;
 }
 

@@ -17,8 +17,13 @@ public:
     ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err,
                  const ScriptRegistry& commands = ScriptRegistry::Default());
 
+    static constexpr std::size_t MaxScriptBytes = 16u << 20;
+
     // Runs a script file; 0 when every line was carried out.
     int RunFile(const std::filesystem::path& path);
+    // Reads a script: a regular file of at most MaxScriptBytes (a pipe or a device is refused
+    // without reading from it). False with a message naming the file otherwise.
+    static bool ReadScript(const std::filesystem::path& path, std::string& text, std::string& error);
     // Runs one line; false with a message in error when it could not be carried out.
     bool RunLine(const std::string& line, std::string& error);
 

@@ -185,14 +185,17 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
         band->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
         ui::Paint(band, i < 2 ? palette::Green : (i < 4 ? palette::Action : palette::Risk), 4.0f)->raycastTarget =
             false;
-        ui::Text(scene, "Number", card, {0, 0}, {300, 40}, "航线 " + std::to_string(i + 1),
-                 {28, palette::SubText, Label::Align::Left}, {32, 26});
+        ui::Text(scene, "Number", card, {0, 0}, {300, 36}, "航线 " + std::to_string(i + 1),
+                 {28, palette::SubText, Label::Align::Left}, {32, 20});
         ui::Text(scene, "Name", card, {0, 0}, {inner, 64}, route.name,
-                 {50, palette::MenuText, Label::Align::Left, true}, {32, 62});
-        ui::Text(scene, "Blurb", card, {0, 0}, {inner, 40}, route.blurb, {28, palette::SubText, Label::Align::Left},
-                 {32, 128});
-        ui::Text(scene, "Risk", card, {0, 0}, {inner, 40}, route.risk + "   耐久消耗 ×" + Trimmed(route.wear),
-                 {30, i < 2 ? palette::Green : palette::Risk, Label::Align::Left}, {32, 172});
+                 {50, palette::MenuText, Label::Align::Left, true}, {32, 50});
+        ui::Text(scene, "Blurb", card, {0, 0}, {inner, 38}, route.blurb, {28, palette::SubText, Label::Align::Left},
+                 {32, 114});
+        ui::Text(scene, "Risk", card, {0, 0}, {inner, 38}, route.risk + "   耐久消耗 ×" + Trimmed(route.wear),
+                 {30, i < 2 ? palette::Green : palette::Risk, Label::Align::Left}, {32, 152});
+        ui::Text(scene, "Interval", card, {0, 0}, {inner, 34},
+                 "事件间隔 " + Trimmed(route.intervalMin) + " 至 " + Trimmed(route.intervalMax) + " 米",
+                 {26, palette::SubText, Label::Align::Left}, {32, 190});
         GameObject* priceRow = ui::Box(scene, "Ticket", card, {0, 1}, {inner - 4, 72}, {32, -20});
         priceRow->GetComponent<engine::RectTransform>()->pivot = {0, 1};
         ui::Paint(priceRow, Vec4(0.08f, 0.11f, 0.20f, 1.0f), 20.0f)->raycastTarget = false;
@@ -341,7 +344,7 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     // ---- privacy policy (the packaged text, read when first opened) ----
     {
         GameObject* policyBody = nullptr;
-        GameObject* policy = Popup(scene, "PrivacyPanel", mainMenu, {1400, 900}, "隐私政策", "ClosePrivacy",
+        GameObject* policy = Popup(scene, "PrivacyPanel", mainMenu, {1400, 780}, "隐私政策", "ClosePrivacy",
                                    call(&UIGameMenu::ClosePrivacyPolicy), &policyBody);
         Label* text = ui::FillText(scene, "PolicyText", policyBody, "", {28, palette::SubText, Label::Align::TopLeft});
         menu->privacyPanel = policy;

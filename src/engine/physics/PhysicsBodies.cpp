@@ -253,6 +253,7 @@ void Impl::Flush() {
     }
     if (attachDirty) {
         attachDirty = false;
+        bodiesDirty = true;
         for (auto& c : colliders) {
             BodyState* b = FindBody(c->collider);
             if (b == c->body) continue;
@@ -266,6 +267,7 @@ void Impl::Flush() {
     }
     if (shapesDirty) {
         shapesDirty = false;
+        bodiesDirty = true;
         for (auto& c : colliders) {
             if (!c->shapeDirty) continue;
             BuildShape(c.get());
@@ -277,19 +279,33 @@ void Impl::Flush() {
             }
         }
     }
-    for (auto& c : colliders) {
-        int layer = c->collider->gameObject()->layer();
-        if (layer == c->layer) continue;
-        c->layer = layer;
-        if (c->body) c->body->compoundDirty = true;
-        else if (c->inWorld) Readd(c.get());
+    if (seenLayerChanges != GameObject::LayerChanges()) {
+        seenLayerChanges = GameObject::LayerChanges();
+        for (auto& c : colliders) {
+            int layer = c->collider->gameObject()->layer();
+            if (layer == c->layer) continue;
+            c->layer = layer;
+            if (c->body) {
+                c->body->compoundDirty = true;
+                bodiesDirty = true;
+            } else if (c->inWorld) {
+                Readd(c.get());
+            }
+        }
     }
+    if (!bodiesDirty) return;
+    bodiesDirty = false;
     for (auto& b : bodies)
         if (b->compoundDirty) RebuildBody(b.get());
 }
 
 void Impl::SyncPoses() {
+    const uint64_t transformChanges = Transform::Changes();
+    const bool staticsMayHaveMoved = !staticsPlaced || transformChanges != placedTransformChanges;
+    placedTransformChanges = transformChanges;
+    staticsPlaced = true;
     for (auto& c : colliders) {
+        if (!staticsMayHaveMoved) break;
         if (c->body || !c->inWorld) continue;
         uint64_t key = ChainKey(c->collider->transform(), nullptr);
         if (key == c->poseKey) continue;
@@ -344,6 +360,7 @@ void Impl::SyncBody(BodyState* b) {
     }
     if (moved) ResetHistory(b); // a teleport: nothing blends across it
     if (moved || b->moveTarget || b->rotateTarget) world.updateSingleAabb(body);
+    bool partsMoved = false;
     for (size_t i = 0; i < b->parts.size(); ++i) {
         ColliderState* p = b->parts[i];
         uint64_t lk = ChainKey(p->collider->transform(), t);
@@ -357,7 +374,10 @@ void Impl::SyncBody(BodyState* b) {
         btTransform local;
         ChildPose(b, p, local);
         b->compound->updateChildTransform(static_cast<int>(i), local, true);
+        partsMoved = true;
     }
+    // A sleeping body's bounds are not refreshed by the step.
+    if (partsMoved) world.updateSingleAabb(body);
     FollowTriggers(b);
 }
 

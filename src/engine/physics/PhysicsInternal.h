@@ -148,7 +148,14 @@ struct Impl {
     std::set<std::pair<int64_t, int64_t>> ignoredPairs;
     bool attachDirty = false;
     bool shapesDirty = false;
+    // Some body's compound waits to be rebuilt (its compoundDirty is set).
+    bool bodiesDirty = false;
     uint32_t seenMatrix = 0;
+    // The scene-wide layer and transform change counts when colliders were last re-filed and
+    // static colliders last placed: while they stand still, neither list is walked again.
+    uint64_t seenLayerChanges = 0;
+    uint64_t placedTransformChanges = 0;
+    bool staticsPlaced = false;
     Vec3 lastGravity{0.0f};
     bool gravityKnown = false;
 

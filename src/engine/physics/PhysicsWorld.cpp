@@ -14,7 +14,10 @@ Impl::Impl(PhysicsWorld& w) : owner(w), dispatcher(&config), world(&dispatcher, 
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, 0, 0));
     world.getSolverInfo().m_numIterations = 10;
+    // Static objects keep their bounds until moved: SyncPoses updates those it moves.
+    world.setForceUpdateAllAabbs(false);
     seenMatrix = Physics::LayerMatrixVersion();
+    seenLayerChanges = GameObject::LayerChanges();
 }
 
 Impl::~Impl() {
@@ -80,7 +83,10 @@ void PhysicsWorld::Remove(Collider* c) {
     if (!cs) return;
     impl->ForgetPairs(c);
     impl->RemoveObject(cs);
-    if (cs->body) cs->body->compoundDirty = true;
+    if (cs->body) {
+        cs->body->compoundDirty = true;
+        impl->bodiesDirty = true;
+    }
     for (auto& b : impl->bodies) {
         auto& p = b->parts;
         p.erase(std::remove(p.begin(), p.end(), cs), p.end());
@@ -144,11 +150,17 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
     if (!c->state) return;
     c->state->shapeDirty = true;
     impl->shapesDirty = true;
-    if (c->state->body) c->state->body->compoundDirty = true;
+    if (c->state->body) {
+        c->state->body->compoundDirty = true;
+        impl->bodiesDirty = true;
+    }
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
-    if (rb->state) rb->state->compoundDirty = true;
+    if (rb->state) {
+        rb->state->compoundDirty = true;
+        impl->bodiesDirty = true;
+    }
 }
 
 } // namespace engine

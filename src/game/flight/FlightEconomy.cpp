@@ -95,6 +95,8 @@ bool FlightEconomy::BeginRoute(int route, bool reportSelectionClick) {
     int ticket = FlightRules::Ticket(route);
     if (!coins || ticket < 0 || coins->currentMoney < ticket) return false;
 
+    // The ticket and the route it bought reach the disk in one save.
+    engine::Prefs::Batch purchase;
     coins->currentMoney -= ticket;
     coins->SaveMoney();
     IsTutorialFlight = Tutorial::Running();
@@ -108,6 +110,7 @@ bool FlightEconomy::BeginRoute(int route, bool reportSelectionClick) {
     Active = true;
     engine::Prefs::SetInt(LastRouteKey, route);
     engine::Prefs::Save();
+    purchase.Commit();
     if (auto* s = scene())
         for (FlightBaggage* bag : s->FindObjectsOfType<FlightBaggage>(true)) bag->ResetSearches();
     ScheduleEvent();
@@ -153,10 +156,13 @@ bool FlightEconomy::Upgrade(FleetUpgrade type) {
     int cost = FlightRules::UpgradeCost(type);
     if (cost < 0 || coins->currentMoney < cost) return false;
 
+    // The price and the level it bought reach the disk in one save.
+    engine::Prefs::Batch purchase;
     coins->currentMoney -= cost;
     coins->SaveMoney();
     engine::Prefs::SetInt(FlightRules::LevelKey(type), level + 1);
     engine::Prefs::Save();
+    purchase.Commit();
     AnalyticsManager::TrackFleetUpgrade(index, level + 1, cost);
     return true;
 }

@@ -71,9 +71,11 @@ bool InteractionPoint::CannotInteract() const {
     }
     case InteractableType::HullHammerRepair:
         return !timeline || !timeline->IsHullBroken(hullIndex);
-    case InteractableType::Bag:
-        // Usable only while the bag is off its rack.
-        return _CannotInteract || !baggage;
+    case InteractableType::Bag: {
+        // Usable only while the bag is off its rack, and not in the middle of a search.
+        const FlightEconomy* ledger = FlightEconomy::Instance;
+        return _CannotInteract || !baggage || (ledger && (ledger->searching || ledger->IsTutorialFlight));
+    }
     case InteractableType::Fires:
         return !timeline || !FlagSet(timeline->Fires, fireIndex);
     case InteractableType::Ice:
@@ -116,13 +118,22 @@ bool InteractionPoint::CanInteract(Player* player) const {
         const DroppedFlightItem* item = GetComponent<DroppedFlightItem>();
         return item && item->CanPickup(player);
     }
+    case InteractableType::Chair:
+        // A seated player stands up by walking; another seat is no offer meanwhile.
+        return !(player && player->isSitting);
     default:
         return true;
     }
 }
 
 bool InteractionPoint::CanTarget(Player* player) const {
+<<<<<<< HEAD
     if (Type == InteractableType::Passenger) return (p && p->WantsFood) || CanInteract(player);
+=======
+    if (Type == InteractableType::Passenger) return CanInteract(player);
+    // Seated, the seat offers nothing to act on: no "坐下" while sitting.
+    if (Type == InteractableType::Chair && player && player->isSitting) return false;
+>>>>>>> h/cabin
     if (!CannotInteract()) return true;
     if (Type == InteractableType::Bag) {
         FlightBaggage* bag = GetComponent<FlightBaggage>();

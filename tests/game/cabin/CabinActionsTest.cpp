@@ -4,6 +4,10 @@
 #include "game/cabin/DroppedFlightItem.h"
 #include "game/cabin/FlightHeldItemName.h"
 #include "game/cabin/FlightItemCatalogFile.h"
+<<<<<<< HEAD
+=======
+#include "engine/render/WorldLabel.h"
+>>>>>>> h/cabin
 #include "game/player/InteractionPoint.h"
 
 using game::FlightEconomy;
@@ -400,3 +404,37 @@ TEST_F(CabinActionsTest, TheJumpChargesOnlyWhileHeldInTheZone) {
 }
 
 } // namespace
+<<<<<<< HEAD
+=======
+
+namespace {
+
+TEST_F(CabinActionsTest, TheCountLabelShowsOverTheAimedBagWhileItCanBeSearched) {
+    Fly(0);
+    engine::GameObject* count = engine.scene()->FindIncludingInactive("SearchCount");
+    ASSERT_NE(count, nullptr);
+    auto* text = count->GetComponent<engine::WorldLabel>();
+    AimAtBag(1);
+    ASSERT_TRUE(count->activeSelf());
+    EXPECT_EQ(text->text, std::to_string(game::FlightRules::BaggageSearches()));
+    EXPECT_LT(glm::length(count->transform()->position() - Bag(1)->SearchUiPosition()), 1e-4f);
+    EXPECT_GT(Bag(1)->SearchUiPosition().y, Bag(1)->transform()->position().y + 0.45f);
+    // Hidden while a search runs, and for a bag with no searches left.
+    ASSERT_TRUE(Ledger()->StartSearch(Bag(1)));
+    Run(Frame);
+    EXPECT_FALSE(count->activeSelf());
+    Ledger()->CancelSearch(nullptr);
+    Bag(1)->Remaining = 0;
+    Run(Frame);
+    EXPECT_FALSE(count->activeSelf());
+    EXPECT_FALSE(Bag(1)->Consume());
+    EXPECT_EQ(Bag(1)->Remaining, 0);
+    // A bag without a renderer has its label one metre above its origin.
+    engine::GameObject* plain = engine.scene()->CreateObject("PlainBag");
+    plain->transform()->SetPosition(engine::Vec3(1, 2, 3));
+    auto* bag = plain->AddComponent<game::FlightBaggage>();
+    EXPECT_LT(glm::length(bag->SearchUiPosition() - engine::Vec3(1, 3, 3)), 1e-5f);
+}
+
+} // namespace
+>>>>>>> h/cabin

@@ -177,10 +177,13 @@ TEST_F(CoinsTest, DailyRewardOncePerUtcDaySurvivingARelaunch) {
     Launch();
     EXPECT_EQ(CurrencyManager::Instance->currentMoney, 100);
     EXPECT_EQ(Text("RewardText"), "+100");
-    EXPECT_EQ(Text("MoneyText"), "100");
+    // The shown balance takes the grant when the popup is acknowledged.
+    EXPECT_EQ(Text("MoneyText"), "0");
     EXPECT_TRUE(Shown("Popup"));
     // Killed right after the grant: the claim and the coins are on disk together.
     EXPECT_EQ(StoredOnDisk(), 100);
+    DailyRewardManager::Instance->ClosePopup();
+    EXPECT_EQ(Text("MoneyText"), "100");
     EXPECT_EQ(engine::Prefs::GetString(DailyRewardManager::LastClaimKey), "20240310");
 
     now = Day(0) + hours{11}; // 23:00 UTC the same day
