@@ -12,8 +12,5 @@ ScriptArea Player();      // the player's body
 ScriptArea Flight();      // the route's ledger and the flight timeline, damage on demand
 ScriptArea Progression(); // coins
 ScriptArea Cabin();       // baggage and the held item
-<<<<<<< HEAD
 ScriptArea Passengers();  // the seated passengers: requests, meals, pranks, calming
-=======
->>>>>>> h/cabin
 } // namespace app::script_areas

@@ -39,10 +39,7 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Flight(),
         script_areas::Progression(),
         script_areas::Cabin(),
-<<<<<<< HEAD
         script_areas::Passengers(),
-=======
->>>>>>> h/cabin
     });
     return registry;
 }

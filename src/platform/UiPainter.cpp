@@ -173,7 +173,6 @@ void UiPainter::PaintCanvases(ImDrawList* list, const engine::Scene& scene, cons
     }
 }
 
-<<<<<<< HEAD
 void UiPainter::PaintWorldCanvases(ImDrawList* list, const engine::Scene& scene, Vec2 screen) {
     const engine::Camera* cam = engine::Camera::Main();
     if (!cam) return;
@@ -203,45 +202,6 @@ void UiPainter::PaintWorldCanvases(ImDrawList* list, const engine::Scene& scene,
             centre = pivot + (centre - pivot) * Vec2(s.x, s.y);
             half *= Vec2(std::fabs(s.x), std::fabs(s.y));
             grown *= std::fabs(s.y);
-=======
-        if (const auto* image = dynamic_cast<const engine::Image*>(item.graphic)) {
-            ImU32 col = toColor(color);
-            float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
-            float rounding = image->shape == engine::Image::Shape::Rounded
-                                 ? std::min(image->cornerRadius * k, std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f)
-                                 : 0.0f;
-            Vec2 centre = (lo + hi) * 0.5f;
-            float radius = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f;
-            const unsigned texture = image->sprite.empty() ? 0 : SpriteTexture(image->sprite);
-            if (texture != 0) {
-                const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
-                list->AddImageRounded(id, iv(lo), iv(hi), ImVec2(0, 0), ImVec2(1, 1), col, rounding);
-            } else {
-                switch (image->fill) {
-                case engine::Image::Fill::None:
-                    if (image->shape == engine::Image::Shape::Circle) list->AddCircleFilled(iv(centre), radius, col, 48);
-                    else list->AddRectFilled(iv(lo), iv(hi), col, rounding);
-                    break;
-                case engine::Image::Fill::Horizontal:
-                    if (fill > 0.0f) list->AddRectFilled(iv(lo), ImVec2(lo.x + (hi.x - lo.x) * fill, hi.y), col, rounding);
-                    break;
-                case engine::Image::Fill::Vertical:
-                    if (fill > 0.0f) list->AddRectFilled(ImVec2(lo.x, hi.y - (hi.y - lo.y) * fill), iv(hi), col, rounding);
-                    break;
-                case engine::Image::Fill::Radial:
-                    if (fill >= 0.999f) list->AddCircleFilled(iv(centre), radius, col, 48);
-                    else if (fill > 0.0f) radialFill(list, centre, radius, fill, col);
-                    break;
-                }
-            }
-        } else if (const auto* label = dynamic_cast<const engine::Label*>(item.graphic)) {
-            // Alignments run top-left … bottom-right, three to a row.
-            int a = static_cast<int>(label->alignment);
-            HAlign h = (a % 3 == 0) ? HAlign::Left : (a % 3 == 1) ? HAlign::Center : HAlign::Right;
-            VAlign v = (a / 3 == 0) ? VAlign::Top : (a / 3 == 1) ? VAlign::Middle : VAlign::Bottom;
-            DrawText(list, label->text, label->fontSize * k, lo, hi, h, v, label->wrap, toColor(color), label->outline,
-                     label->bold);
->>>>>>> h/cabin
         }
         const float ws = canvas->worldScale;
         const Vec3 world = t->position() + t->right() * ((centre.x - whole.width * 0.5f) * ws) +
@@ -279,21 +239,27 @@ void UiPainter::PaintItem(ImDrawList* list, const engine::UiEvents::Item& item, 
                              : 0.0f;
         Vec2 centre = (lo + hi) * 0.5f;
         float radius = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f;
-        switch (image->fill) {
-        case engine::Image::Fill::None:
-            if (image->shape == engine::Image::Shape::Circle) list->AddCircleFilled(iv(centre), radius, col, 48);
-            else list->AddRectFilled(iv(lo), iv(hi), col, rounding);
-            break;
-        case engine::Image::Fill::Horizontal:
-            if (fill > 0.0f) list->AddRectFilled(iv(lo), ImVec2(lo.x + (hi.x - lo.x) * fill, hi.y), col, rounding);
-            break;
-        case engine::Image::Fill::Vertical:
-            if (fill > 0.0f) list->AddRectFilled(ImVec2(lo.x, hi.y - (hi.y - lo.y) * fill), iv(hi), col, rounding);
-            break;
-        case engine::Image::Fill::Radial:
-            if (fill >= 0.999f) list->AddCircleFilled(iv(centre), radius, col, 48);
-            else if (fill > 0.0f) radialFill(list, centre, radius, fill, col);
-            break;
+        const unsigned texture = image->sprite.empty() ? 0 : SpriteTexture(image->sprite);
+        if (texture != 0) {
+            const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
+            list->AddImageRounded(id, iv(lo), iv(hi), ImVec2(0, 0), ImVec2(1, 1), col, rounding);
+        } else {
+            switch (image->fill) {
+            case engine::Image::Fill::None:
+                if (image->shape == engine::Image::Shape::Circle) list->AddCircleFilled(iv(centre), radius, col, 48);
+                else list->AddRectFilled(iv(lo), iv(hi), col, rounding);
+                break;
+            case engine::Image::Fill::Horizontal:
+                if (fill > 0.0f) list->AddRectFilled(iv(lo), ImVec2(lo.x + (hi.x - lo.x) * fill, hi.y), col, rounding);
+                break;
+            case engine::Image::Fill::Vertical:
+                if (fill > 0.0f) list->AddRectFilled(ImVec2(lo.x, hi.y - (hi.y - lo.y) * fill), iv(hi), col, rounding);
+                break;
+            case engine::Image::Fill::Radial:
+                if (fill >= 0.999f) list->AddCircleFilled(iv(centre), radius, col, 48);
+                else if (fill > 0.0f) radialFill(list, centre, radius, fill, col);
+                break;
+            }
         }
     } else if (const auto* label = dynamic_cast<const engine::Label*>(item.graphic)) {
         // Alignments run top-left … bottom-right, three to a row.

@@ -127,13 +127,9 @@ bool InteractionPoint::CanInteract(Player* player) const {
 }
 
 bool InteractionPoint::CanTarget(Player* player) const {
-<<<<<<< HEAD
     if (Type == InteractableType::Passenger) return (p && p->WantsFood) || CanInteract(player);
-=======
-    if (Type == InteractableType::Passenger) return CanInteract(player);
     // Seated, the seat offers nothing to act on: no "坐下" while sitting.
     if (Type == InteractableType::Chair && player && player->isSitting) return false;
->>>>>>> h/cabin
     if (!CannotInteract()) return true;
     if (Type == InteractableType::Bag) {
         FlightBaggage* bag = GetComponent<FlightBaggage>();

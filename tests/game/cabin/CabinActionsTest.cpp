@@ -4,10 +4,7 @@
 #include "game/cabin/DroppedFlightItem.h"
 #include "game/cabin/FlightHeldItemName.h"
 #include "game/cabin/FlightItemCatalogFile.h"
-<<<<<<< HEAD
-=======
 #include "engine/render/WorldLabel.h"
->>>>>>> h/cabin
 #include "game/player/InteractionPoint.h"
 
 using game::FlightEconomy;
@@ -404,8 +401,6 @@ TEST_F(CabinActionsTest, TheJumpChargesOnlyWhileHeldInTheZone) {
 }
 
 } // namespace
-<<<<<<< HEAD
-=======
 
 namespace {
 
@@ -437,4 +432,3 @@ TEST_F(CabinActionsTest, TheCountLabelShowsOverTheAimedBagWhileItCanBeSearched) 
 }
 
 } // namespace
->>>>>>> h/cabin
