@@ -6,6 +6,7 @@
 #include "content/UiKit.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -95,6 +96,10 @@ game::Passenger* BuildPassenger(engine::Scene& scene, engine::Transform* parent,
     pointObject->AddComponent<engine::BoxCollider>(PointSize)->SetIsTrigger(true);
 
     auto* passenger = body->AddComponent<game::Passenger>();
+    // Voices and the meal's sound, cached for the process and shared by every passenger.
+    for (const char* voice : {"PassengerGasp", "PassengerYelp", "PassengerGrumble"})
+        passenger->reactionVoices.push_back(engine::AudioClip::Load(voice));
+    passenger->eatingDrinkingClip = engine::AudioClip::Load("noise");
     passenger->panicMinX = L::AisleMinX + 0.3f;
     passenger->panicMaxX = L::AisleMaxX - 0.3f;
     if (engine::Transform* belt = body->transform()->Find("SeatBelt")) passenger->seatBelt = belt->gameObject();
