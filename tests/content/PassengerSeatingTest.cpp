@@ -8,6 +8,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/flight/ScenarioManager.h"
+#include "game/flight/FlightEconomy.h"
+#include "game/flow/GameManager.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/player/Player.h"
 #include "game/passengers/Passenger.h"
 #include "game/passengers/PassengerDemandBubble.h"
 #include "game/player/InteractionPoint.h"
@@ -108,6 +112,34 @@ TEST_F(PassengerSeating, ALookDownFindsThePassengerWhileTheSeatAndTheWindowStayR
     // Level across the cabin: over the passengers' heads to the window wall.
     const InteractionPoint* level = FirstPoint(eye, eye + Vec3(-1.0f, 0.0f, 0.0f));
     EXPECT_TRUE(level == nullptr || level->Type != InteractableType::Passenger);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PassengerSeating, HeadsTurnToThePlayerAfterALoudPrankNoFasterThan100DegreesASecondAndNoFurtherThan30) {
+    auto* gm = game::GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(game::FlightEconomy::Instance->BeginRoute(0, false));
+    gm->RPC_Gamestart();
+    engine.Frame(0.02f);
+    game::Player* player = gm->localPlayer.Get();
+    ASSERT_NE(player, nullptr);
+    // The player stands level with the passenger on seat 13, well to its right: 90 degrees off.
+    Passenger* p = passengers[13];
+    const Vec3 seat = p->seatPosition;
+    player->transform()->SetPosition(Vec3(seat.x + 3.0f, 0.0f, seat.z));
+    if (player->RB) player->RB->SetPosition(Vec3(seat.x + 3.0f, 0.0f, seat.z));
+    p->StartPrank("小鞭炮");
+    engine.Frame(0.1f);
+    EXPECT_NEAR(p->attentionYaw, 10.0f, 0.5f) << "100 degrees a second";
+    for (int i = 0; i < 20; ++i) engine.Frame(0.05f);
+    EXPECT_NEAR(p->attentionYaw, 30.0f, 0.01f) << "never beyond 30 degrees";
+    for (int i = 0; i < 40; ++i) engine.Frame(0.05f);
+    EXPECT_GT(p->attentionYaw, 0.0f) << "turning back at 100 degrees a second";
+    for (int i = 0; i < 10; ++i) engine.Frame(0.05f);
+    EXPECT_NEAR(p->attentionYaw, 0.0f, 0.01f) << "looks ahead again once the 3 s are over";
 }
 
 } // namespace
