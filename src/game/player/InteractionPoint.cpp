@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/passengers/Passenger.h"
 #include "game/player/Player.h"
+#include "game/tutorial/Tutorial.h"
 #include <cmath>
 #include <cstdio>
 
@@ -74,7 +75,7 @@ bool InteractionPoint::CannotInteract() const {
     case InteractableType::Bag: {
         // Usable only while the bag is off its rack, and not in the middle of a search.
         const FlightEconomy* ledger = FlightEconomy::Instance;
-        return _CannotInteract || !baggage || (ledger && (ledger->searching || ledger->IsTutorialFlight));
+        return _CannotInteract || !baggage || Tutorial::Running() || (ledger && ledger->searching);
     }
     case InteractableType::Fires:
         return !timeline || !FlagSet(timeline->Fires, fireIndex);

@@ -4,6 +4,7 @@
 #include "game/cabin/DroppedFlightItem.h"
 #include "game/cabin/FlightHeldItemName.h"
 #include "game/cabin/FlightItemCatalogFile.h"
+#include "game/flight/FlightJumpZone.h"
 #include "engine/render/WorldLabel.h"
 #include "game/player/InteractionPoint.h"
 
@@ -391,6 +392,17 @@ TEST_F(CabinActionsTest, ARevivePutsEveryBagBackAndLeavesNoneToReturn) {
     }
 }
 
+// A parachute zone as the cabin actions see it: the player is inside while `inside` says so.
+class FakeJumpZone : public game::FlightJumpZone {
+public:
+    bool inside = true;
+    bool Contains(const game::Player*) const override { return inside; }
+    void Awake() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
+};
+
 TEST_F(CabinActionsTest, TheJumpChargesOnlyWhileHeldInTheZone) {
     Fly(0);
     Ledger()->SetJumpHeld(true);
@@ -398,6 +410,49 @@ TEST_F(CabinActionsTest, TheJumpChargesOnlyWhileHeldInTheZone) {
     // No parachute zone in the cabin yet: the jump does not charge.
     EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
     EXPECT_FALSE(Ledger()->InJumpZone());
+
+    auto* zone = engine.scene()->CreateObject("Zone")->AddComponent<FakeJumpZone>();
+    Ledger()->SetJumpHeld(true);
+    Run(2.0f);
+    EXPECT_NEAR(Ledger()->JumpProgress, 2.0f / game::FlightRules::JumpSeconds(), 0.02f);
+    // Stepping out, or letting go for one frame, starts it over.
+    zone->inside = false;
+    Run(Frame);
+    EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
+    zone->inside = true;
+    Run(1.0f);
+    Ledger()->SetJumpHeld(false);
+    EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
+    Ledger()->SetJumpHeld(true);
+    // An impact also spoils the preparation.
+    Run(1.0f);
+    Ledger()->Impact();
+    EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
+    EXPECT_FALSE(Ledger()->jumpHeld);
+    // Held to full inside the zone: the player escapes and the flight ends.
+    Ledger()->SetJumpHeld(true);
+    Run(game::FlightRules::JumpSeconds() + 0.1f);
+    EXPECT_TRUE(Ledger()->Escaped);
+    EXPECT_TRUE(Game()->GameEnded());
+    EXPECT_FALSE(Ledger()->jumpHeld);
+}
+
+TEST_F(CabinActionsTest, EachDrawnEventIsCarriedOut) {
+    Fly(2);
+    using game::FlightEvent;
+    Ledger()->Dispatch(FlightEvent::Fire);
+    EXPECT_TRUE(Timeline()->HasFires());
+    Ledger()->Dispatch(FlightEvent::Ice);
+    EXPECT_TRUE(Timeline()->HasIce());
+    int started = Timeline()->ScenariosStarted;
+    Ledger()->Dispatch(FlightEvent::Helicopter);
+    Ledger()->Dispatch(FlightEvent::Passenger);
+    EXPECT_EQ(Timeline()->ScenariosStarted, started);
+    Ledger()->Impact();
+    Ledger()->Impact();
+    Ledger()->Dispatch(FlightEvent::Canyon);
+    EXPECT_EQ(Timeline()->CurrentScenario, 4);
+    EXPECT_EQ(Ledger()->scenarioImpactVersion, Ledger()->impactVersion);
 }
 
 } // namespace
