@@ -127,14 +127,18 @@ void Scene::RunPhase(PhaseList& list, uint8_t phaseBit) {
     // Components created meanwhile wait in `pending`, so the list does not move under the loop.
     Component* const* items = list.order.data();
     const size_t n = list.order.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = items[i];
-        // Destroying an object marks its components too, so the component's own flags suffice.
-        if (!c || !c->started || !c->live || c->destroyPending) continue;
-        if (phaseBit == phase::Update) c->Update();
-        else if (phaseBit == phase::Fixed) c->FixedUpdate();
-        else c->LateUpdate();
-    }
+    // One loop per phase, so that the loop holds nothing but the flag test and the call.
+    auto run = [items, n](auto call) {
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = items[i];
+            // Destroying an object marks its components too, so the component's own flags suffice.
+            if (!c || !c->started || !c->live || c->destroyPending) continue;
+            call(c);
+        }
+    };
+    if (phaseBit == phase::Update) run([](Component* c) { c->Update(); });
+    else if (phaseBit == phase::Fixed) run([](Component* c) { c->FixedUpdate(); });
+    else run([](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::RunFixedUpdate() { RunPhase(fixedList, phase::Fixed); }
