@@ -26,16 +26,20 @@ BENCHMARK(BM_GameFrameInFlight)->Unit(benchmark::kMicrosecond);
 
 void BM_SteadyStateAllocationsPerFrame(benchmark::State& state) {
     auto e = FlyingGame();
-    long total = 0;
+    long total = 0, driver = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         long before = bench::allocations.load();
+        long driverBefore = bench::driverAllocations.load();
         e->Frame(app::GameSession::ScriptedFrameTime);
         total += bench::allocations.load() - before;
+        driver += bench::driverAllocations.load() - driverBefore;
         ++frames;
     }
-    // Goal: 0.
-    state.counters["allocs/frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    // Goal: 0 by the game's own code (every allocator entry counted); no driver runs headless.
+    const double n = frames ? static_cast<double>(frames) : 1.0;
+    state.counters["allocs/frame"] = static_cast<double>(total) / n;
+    state.counters["driver_allocs/frame"] = static_cast<double>(driver) / n;
 }
 BENCHMARK(BM_SteadyStateAllocationsPerFrame)->Unit(benchmark::kMicrosecond);
 
