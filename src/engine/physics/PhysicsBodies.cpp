@@ -301,11 +301,16 @@ void Impl::Flush() {
 
 void Impl::SyncPoses() {
     const uint64_t transformChanges = Transform::Changes();
-    const bool staticsMayHaveMoved = !staticsPlaced || transformChanges != placedTransformChanges;
+    if (!staticsPlaced || transformChanges != placedTransformChanges) PlaceMovedStatics();
     placedTransformChanges = transformChanges;
     staticsPlaced = true;
+    for (auto& bp : bodies)
+        if (bp->inWorld) SyncBody(bp.get());
+    if (shapesDirty) Flush();
+}
+
+void Impl::PlaceMovedStatics() {
     for (auto& c : colliders) {
-        if (!staticsMayHaveMoved) break;
         if (c->body || !c->inWorld) continue;
         uint64_t key = ChainKey(c->collider->transform(), nullptr);
         if (key == c->poseKey) continue;
@@ -318,9 +323,6 @@ void Impl::SyncPoses() {
         PlaceObject(c.get());
         world.updateSingleAabb(c->object.get());
     }
-    for (auto& bp : bodies)
-        if (bp->inWorld) SyncBody(bp.get());
-    if (shapesDirty) Flush();
 }
 
 void Impl::SyncBody(BodyState* b) {

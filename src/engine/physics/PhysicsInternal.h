@@ -241,6 +241,8 @@ struct Impl {
 
     // Transforms moved by code → simulation.
     void SyncPoses();
+    // Static colliders whose transform chain changed → simulation (bounds of those only).
+    void PlaceMovedStatics();
 
     // One body's transform moved by code → simulation.
     void SyncBody(BodyState* b);
