@@ -158,6 +158,8 @@ struct Impl {
     bool staticsPlaced = false;
     Vec3 lastGravity{0.0f};
     bool gravityKnown = false;
+    // A body was (re)added since gravity was last handed out: Bullet gave it the world's.
+    bool gravityStale = true;
 
     std::vector<PairRecord> current, previous;
     std::vector<PendingEvent> events;
