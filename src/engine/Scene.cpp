@@ -2,10 +2,16 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
-Scene::Scene(std::string name, int index) : sceneName(std::move(name)), buildIndex(index) {
+namespace {
+std::atomic<uint64_t> scenesMade{0};
+} // namespace
+
+Scene::Scene(std::string name, int index)
+    : generation(++scenesMade), sceneName(std::move(name)), buildIndex(index) {
     updateList.entries.reserve(256);
     fixedList.entries.reserve(256);
     lateList.entries.reserve(256);
