@@ -1,5 +1,7 @@
 #include "PassengerFixture.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -138,6 +140,42 @@ TEST_F(PassengerTest, AMealLastsThreeSecondsAndPaysOnlyWithARequestOpen) {
     EXPECT_TRUE(p->ReceiveFood(&tea, Model()));
     EXPECT_EQ(Economy()->Earnings, 60);
     EXPECT_EQ(satisfied.back(), PassengerNeed::Drink);
+}
+
+TEST_F(PassengerTest, APrankOrABreachEndsTheMealAndItsModel) {
+    Fly();
+    Passenger* p = Seat(Vec3(3.0f, 0.0f, 10.0f));
+    game::FlightItem burger = Food("发霉汉堡", game::FoodCategory::Food);
+    for (bool breach : {false, true}) {
+        ASSERT_TRUE(p->RequestNeed(PassengerNeed::Food));
+        engine::GameObject* model = Model();
+        ASSERT_TRUE(p->ReceiveFood(&burger, model));
+        engine::Ref<engine::GameObject> kept(model);
+        if (breach) p->RPC_HullBreach();
+        else p->StartPrank("水枪");
+        engine.Frame(0.02f);
+        EXPECT_FALSE(p->IsEating()) << breach;
+        EXPECT_FALSE(kept) << "the half-eaten food is gone";
+        p->RecoverAfterCrash();
+        Run(0.1f);
+    }
+}
+
+TEST_F(PassengerTest, VoicesSoundOnlyDuringAFlight) {
+    Passenger* p = Seat(Vec3(3.0f, 0.0f, 10.0f));
+    p->reactionVoices = {nullptr, engine::AudioClip::Generate("beep")};
+    p->StartPrank("鞭炮");
+    EXPECT_FALSE(p->passengerAudio) << "before the flight";
+    Fly();
+    p->StartPrank("鞭炮");
+    ASSERT_TRUE(p->passengerAudio);
+    EXPECT_TRUE(p->passengerAudio->isPlaying());
+    EXPECT_EQ(p->passengerAudio->spatialBlend, 1.0f);
+    p->passengerAudio->Stop();
+    Game()->FinishGame(false);
+    engine.Frame(0.02f);
+    p->StartPrank("鞭炮");
+    EXPECT_FALSE(p->passengerAudio->isPlaying()) << "after the flight";
 }
 
 TEST_F(PassengerTest, RequestsWaitForAFlightAndForTheWhoopeeCushion) {
