@@ -4,6 +4,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "game/bots/Bot.h"
+#include "game/cabin/BaggageColor.h"
+#include "game/cabin/DroppedFlightItem.h"
 #include "game/cabin/FlightBaggage.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightRules.h"
@@ -63,15 +65,16 @@ bool InteractionPoint::CannotInteract() const {
     case InteractableType::HullHammerRepair:
         return !timeline || !timeline->IsHullBroken(hullIndex);
     case InteractableType::Bag:
-        // The bag component that returns a bag to its rack arrives with the baggage.
-        return true;
+        // Usable only while the bag is off its rack.
+        return _CannotInteract || !baggage;
     case InteractableType::Fires:
         return !timeline || !FlagSet(timeline->Fires, fireIndex);
     case InteractableType::Ice:
         return !timeline || !FlagSet(timeline->IceBools, iceIndex);
-    case InteractableType::DroppedItem:
-        // Dropped items are picked up once the held-item component is on board.
-        return true;
+    case InteractableType::DroppedItem: {
+        const DroppedFlightItem* item = GetComponent<DroppedFlightItem>();
+        return !item || item->Taken;
+    }
     default:
         return consumed;
     }
@@ -97,8 +100,10 @@ bool InteractionPoint::CanInteract(Player* player) const {
     case InteractableType::MGLeft:
         // A gun mount takes a player once the machine gun is on board.
         return false;
-    case InteractableType::DroppedItem:
-        return false;
+    case InteractableType::DroppedItem: {
+        const DroppedFlightItem* item = GetComponent<DroppedFlightItem>();
+        return item && item->CanPickup(player);
+    }
     default:
         return true;
     }
@@ -180,6 +185,9 @@ void InteractionPoint::RPC_RequestInteraction() {
         break;
     case InteractableType::Extingisher:
         if (player) player->EquipTool(false);
+        break;
+    case InteractableType::DroppedItem:
+        if (DroppedFlightItem* item = GetComponent<DroppedFlightItem>()) item->Pickup(player);
         break;
     case InteractableType::Chair:
         if (player) {
@@ -293,6 +301,7 @@ void InteractionPoint::ToggleDoor(bool opened) {
 }
 
 void InteractionPoint::ReturnBag() {
+    if (BaggageColor* bag = baggage.Get()) bag->ReturnToPos();
     if (FlightEconomy* ledger = FlightEconomy::Instance) ledger->CancelSearch(GetComponent<FlightBaggage>());
     _CannotInteract = true;
 }
