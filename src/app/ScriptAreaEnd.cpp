@@ -188,9 +188,12 @@ void dumpEnd(const engine::Scene& scene, json& s) {
         e["earnings"] = labelText(card->earningsText);
         e["profit"] = labelText(card->profitText);
         e["photoShown"] = card->snapshot && card->snapshot->picture != nullptr && shown(card->snapshot.Get());
-        json buttons = json::array();
+        // The shown buttons in card order, joined by commas.
+        std::string buttons;
         auto add = [&](const char* name, const engine::Ref<engine::Button>& b) {
-            if (b && b->IsActiveAndEnabled()) buttons.push_back(name);
+            if (!b || !b->IsActiveAndEnabled()) return;
+            if (!buttons.empty()) buttons += ',';
+            buttons += name;
         };
         add("replay", card->replayButton);
         add("revive", card->reviveButton);
