@@ -22,11 +22,12 @@ using engine::Vec4;
 using Align = engine::Label::Align;
 
 // An icon on the action disc: a coloured circle with a glyph.
-GameObject* Icon(engine::Scene& scene, const char* name, GameObject* parent, const char* glyph, Vec4 color) {
-    engine::Image* disc = ui::Panel(scene, name, parent, {0.5f, 0.5f}, {120, 120}, color);
+GameObject* Icon(engine::Scene& scene, const char* name, GameObject* parent, const char* glyph, Vec4 color,
+                 Vec2 anchor = {0.5f, 0.5f}, Vec2 offset = {0.0f, 0.0f}) {
+    engine::Image* disc = ui::Panel(scene, name, parent, anchor, {100, 100}, color, offset);
     disc->shape = engine::Image::Shape::Circle;
     disc->raycastTarget = false;
-    ui::FillText(scene, "Glyph", disc->gameObject(), glyph, ui::Outlined(60));
+    ui::FillText(scene, "Glyph", disc->gameObject(), glyph, ui::Outlined(52));
     disc->gameObject()->SetActive(false);
     return disc->gameObject();
 }
@@ -40,7 +41,7 @@ void BuildFlightHud(engine::Scene& scene) {
     auto* flightHud = hud->AddComponent<game::FlightHud>();
 
     // ---- ticket, earnings, profit ----
-    engine::Image* income = ui::Panel(scene, names::IncomePanel, hud, {0.0f, 0.0f}, {560, 170}, palette::Panel, {30, 30});
+    engine::Image* income = ui::Panel(scene, names::IncomePanel, hud, {0.0f, 0.0f}, {560, 170}, palette::Panel, {150, 30});
     income->cornerRadius = 20.0f;
     GameObject* panel = income->gameObject();
     flightHud->incomePanel = panel;
@@ -59,7 +60,7 @@ void BuildFlightHud(engine::Scene& scene) {
 
     // ---- objectives ----
     engine::Label* objectives = ui::Text(scene, names::ObjectiveText, hud, {0.0f, 0.0f}, {700, 260}, "",
-                                         ui::Outlined(34, palette::Text, Align::TopLeft), {30, 220});
+                                         ui::Outlined(34, palette::Text, Align::TopLeft), {150, 220});
     objectives->wrap = false;
     objectives->raycastTarget = false;
     objectives->gameObject()->SetActive(false);
@@ -68,7 +69,8 @@ void BuildFlightHud(engine::Scene& scene) {
     // ---- action button: caption, disc and icons ----
     if (GameObject* use = scene.FindIncludingInactive(names::UseButton)) {
         flightHud->interactionLabel = use->GetComponentInChildren<engine::Label>(true);
-        engine::Image* disc = ui::Panel(scene, names::ActionDisc, use, {0.5f, 0.0f}, {130, 130}, Vec4(0, 0, 0, 0.35f), {0, -60});
+        // The disc sits above the button, clear of its caption.
+        engine::Image* disc = ui::Panel(scene, names::ActionDisc, use, {0.5f, 0.0f}, {110, 110}, Vec4(0, 0, 0, 0.35f), {0, -70});
         disc->shape = engine::Image::Shape::Circle;
         disc->raycastTarget = false;
         flightHud->actionDisc = disc;
@@ -76,8 +78,7 @@ void BuildFlightHud(engine::Scene& scene) {
         flightHud->sellIcon = Icon(scene, names::SellIcon, disc->gameObject(), "¥", palette::Accent);
         flightHud->useIcon = Icon(scene, names::UseIcon, disc->gameObject(), "递", palette::Good);
         disc->gameObject()->SetActive(false);
-        GameObject* hand = Icon(scene, names::HandIcon, use, "手", Vec4(1, 1, 1, 0.25f));
-        ui::Rect(hand)->anchoredPosition = Vec2(0, -60);
+        GameObject* hand = Icon(scene, names::HandIcon, use, "手", Vec4(1, 1, 1, 0.25f), {0.5f, 0.0f}, {0, -70});
         hand->SetActive(true);
         flightHud->handIcon = hand;
     }
@@ -131,13 +132,13 @@ void BuildSettlementCard(engine::Scene& scene) {
     card->shade = shade;
 
     // The photograph in a white frame, tilted a little, with the stamp over its corner.
-    engine::Image* frame = ui::Panel(scene, names::PhotoFrame, rematch, {0.5f, 0.5f}, {860, 560}, Vec4(1.0f), {-300, -20});
+    engine::Image* frame = ui::Panel(scene, names::PhotoFrame, rematch, {0.5f, 0.5f}, {840, 500}, Vec4(1.0f), {-300, 20});
     frame->cornerRadius = 6.0f;
     frame->transform()->SetLocalEulerAngles(engine::Vec3(0.0f, 0.0f, -2.5f));
     card->backdrop = frame;
     card->photoFrame = ui::Rect(frame->gameObject());
-    engine::Image* photo = ui::Panel(scene, names::SettlementPhoto, frame->gameObject(), {0.5f, 0.0f}, {800, 450},
-                                     Vec4(0.55f, 0.62f, 0.72f, 1.0f), {0, 30});
+    engine::Image* photo = ui::Panel(scene, names::SettlementPhoto, frame->gameObject(), {0.5f, 0.0f}, {784, 441},
+                                     Vec4(0.55f, 0.62f, 0.72f, 1.0f), {0, 26});
     photo->cornerRadius = 0.0f;
     photo->shape = engine::Image::Shape::Rect;
     card->snapshot = photo;

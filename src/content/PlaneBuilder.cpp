@@ -151,7 +151,7 @@ void BuildJumpZone(engine::Scene& scene, Transform* root) {
     area->SetIsTrigger(true);
     area->SetEnabled(false);
     GameObject* marker = kit::Shape(scene, "JumpMarker", zoneObject->transform(), MeshRenderer::Mesh::Cylinder,
-                                    Vec3(0.0f, 0.02f, 0.0f), Vec3(2.6f, 0.02f, 2.6f), MarkerColor);
+                                    Vec3(0.0f, 0.05f, 0.0f), Vec3(2.6f, 0.02f, 2.6f), MarkerColor);
     marker->GetComponent<MeshRenderer>()->castShadows = false;
     marker->SetActive(false);
     GameObject* guide = kit::Node(scene, "JumpLabel", zoneObject->transform(), Vec3(0.0f, 2.3f, 0.0f));

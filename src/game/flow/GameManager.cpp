@@ -518,6 +518,10 @@ void GameManager::PlaceInEndPhoto(engine::Transform* actor) {
     const float b = engine::Random::Range(-3.0f, 1.0f);
     const float c = engine::Random::Range(-1.0f, 1.0f);
     actor->SetPosition(p->position() + p->forward() * 8.0f + p->right() * a + p->up() * b + p->forward() * c);
+    // Everyone turns to the photographer.
+    engine::Vec3 toCamera = p->position() - actor->position();
+    toCamera.y = 0.0f;
+    if (glm::length(toCamera) > 0.001f) actor->SetRotation(engine::VecMath::LookRotation(glm::normalize(toCamera)));
 }
 
 engine::Routine GameManager::ShowRematch(int sequence) {
