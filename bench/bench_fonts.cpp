@@ -1,6 +1,12 @@
-// Font atlas build time: the game's own strings, and a stress set of a few thousand CJK characters.
+// Font atlas build time: the game's own character set (both scenes' texts and the language table,
+// as the running game gathers them), and a stress set of a few thousand CJK characters.
+#include "content/Scenes.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "platform/FontAtlas.h"
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <string>
 
 namespace {
@@ -20,10 +26,10 @@ std::string Utf8(unsigned c) {
 }
 
 // The first build also reads the font file; later ones (new characters in play) only rebuild.
-void BuildWith(benchmark::State& state, const std::string& text) {
+void BuildWith(benchmark::State& state, const std::function<void(platform::FontAtlas&)>& gather) {
     platform::FontAtlas::ScratchContext imgui;
     platform::FontAtlas atlas;
-    atlas.AddText(text);
+    gather(atlas);
     std::string error;
     if (!atlas.Build(error)) {
         state.SkipWithError(error.c_str());
@@ -48,15 +54,25 @@ void BuildWith(benchmark::State& state, const std::string& text) {
 }
 
 void BM_FontAtlasGameStrings(benchmark::State& state) {
-    BuildWith(state, "遇到气流颠簸！快找座位！发动机起火！快使用灭火器！水桶汉堡推开抓钩火箭跑者领航员沉着冷静机械师"
-                     "横向纵向饮料食物开始飞行返回主页再飞一次复活双倍收益门票收益利润距离设置音乐音效阴影人群");
+    BuildWith(state, [](platform::FontAtlas& atlas) {
+        auto previous = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
+        engine::Prefs::CloseWithoutSaving();
+        engine::Engine e;
+        content::RegisterScenes(e);
+        for (int scene : {content::StartupSceneIndex, content::GameSceneIndex}) {
+            e.LoadSceneNow(scene);
+            if (e.scene()) atlas.AddScene(*e.scene());
+        }
+        atlas.AddLanguageTable();
+        engine::Log::SetSink(previous);
+    });
 }
 BENCHMARK(BM_FontAtlasGameStrings)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_FontAtlasThreeThousandCjk(benchmark::State& state) {
     std::string text;
     for (unsigned c = 0x4E00; c < 0x4E00 + 3000; ++c) text += Utf8(c);
-    BuildWith(state, text);
+    BuildWith(state, [&](platform::FontAtlas& atlas) { atlas.AddText(text); });
 }
 BENCHMARK(BM_FontAtlasThreeThousandCjk)->Unit(benchmark::kMillisecond)->Iterations(5);
 

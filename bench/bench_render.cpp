@@ -1,6 +1,6 @@
-// Frames per second of a cabin-like view at 1280 × 720 with the offscreen video driver: about
-// 300 boxes (floor, walls, seat rows, racks), a sun with soft shadows, two fires with smoke and a
-// HUD canvas.
+// Frames per second at 1280 × 720 with the offscreen video driver: a scene of 16 boxes as this
+// machine's yardstick, a cabin-like view (about 300 boxes, a sun with soft shadows, two fires with
+// smoke and a HUD canvas) and the real game's cabin in flight.
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <sstream>
@@ -88,6 +89,63 @@ void BuildCabinLike(Scene& s) {
     bar->AddComponent<Image>(Vec4(0.2f, 0.85f, 0.3f, 0.9f))->fillAmount = 0.7f;
 }
 
+// The smallest lit scene: a floor and 16 boxes under the sun with soft shadows. It measures what
+// this machine's renderer gives for almost nothing; the cabin benchmarks report their frame time
+// as a multiple of it.
+void BuildSixteenBoxes(Scene& s) {
+    RenderSettings::Reset();
+    GameObject* floor = s.CreateObject("Floor");
+    floor->transform()->SetLocalScale({20, 0.1f, 20});
+    floor->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, Vec4(0.55f, 0.5f, 0.45f, 1));
+    for (int i = 0; i < 16; ++i) {
+        GameObject* g = s.CreateObject("Box");
+        g->transform()->SetLocalPosition({static_cast<float>(i % 4) * 2.0f - 3.0f, 0.5f, static_cast<float>(i / 4) * 2.0f + 2.0f});
+        g->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, Vec4(0.2f, 0.3f, 0.6f, 1));
+    }
+    GameObject* sun = s.CreateObject("Sun");
+    sun->transform()->SetEulerAngles({50, 30, 0});
+    sun->AddComponent<Light>();
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 1.7f, -3.0f});
+    cam->transform()->SetEulerAngles({15, 0, 0});
+    cam->AddComponent<Camera>();
+}
+
+// Seconds per frame of the 16-box scene in this run; 0 until it has run.
+double sixteenBoxFrameSeconds = 0.0;
+
+void ReportAgainstSixteenBoxes(benchmark::State& state, double seconds) {
+    const double frame = seconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    // Goal for the cabin in flight: at most 3.
+    if (sixteenBoxFrameSeconds > 0.0) state.counters["x_16box"] = frame / sixteenBoxFrameSeconds;
+}
+
+void BM_RenderSixteenBoxes(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    auto shell = platform::DesktopShell::Open(app::WindowOptions{1280, 720, false, false, true});
+    if (!shell) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Time::Reset();
+    Input::Reset();
+    Engine engine;
+    engine.RegisterScene(0, "Boxes", BuildSixteenBoxes);
+    engine.SetRenderHook([&] {
+        if (Scene* s = engine.scene()) shell->Render(*s);
+    });
+    engine.LoadSceneNow(0);
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sixteenBoxFrameSeconds = seconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderSixteenBoxes)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
 void BM_RenderCabinView(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -106,7 +164,9 @@ void BM_RenderCabinView(benchmark::State& state) {
     });
     engine.LoadSceneNow(0);
     for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f); // warm up: fonts, particles
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    ReportAgainstSixteenBoxes(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     auto* desktop = static_cast<platform::DesktopShell*>(shell.get());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = desktop->Renderer().LastStats().drawCalls;
@@ -114,8 +174,9 @@ void BM_RenderCabinView(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderCabinView)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
-// The real game: route 0 boarded through the menu, the player in the aisle looking forward, the
-// crew mates about and the flight running, with the whole HUD and the on-screen controls.
+// The real game in flight: route 0 boarded through the menu, the departure lever pulled and six
+// seconds flown (passengers seated, the crew mates at work, a fire burning), the player back in
+// the aisle looking forward, with the whole HUD and the on-screen controls.
 void BM_RenderGameCabinInFlight(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -129,16 +190,20 @@ void BM_RenderGameCabinInFlight(benchmark::State& state) {
     std::ostringstream out, err;
     app::ScriptRunner play(session, out, err);
     std::string error;
-    for (const char* line : {"seed 7", "unpref DailyReward_LastClaimDate", "wait 4", "try-click DailyOk",
-                             "click Button_Start", "click RouteCard0", "hold Vertical 1", "wait 4", "release",
-                             "light-fire 1", "frames 30"})
+    for (const char* line :
+         {"seed 7", "unpref DailyReward_LastClaimDate", "wait 4", "try-click DailyOk", "click Button_Start",
+          "click RouteCard0", "frames 2", "teleport 5.25 0.05 35.2 0", "look 0 -10", "frames 2", "key Fire1",
+          "frames 2", "expect timeline.FlightActive == true", "wait 6", "light-fire 1",
+          "teleport 5.25 0.05 4 0", "frames 30", "expect timeline.FlightActive == true"})
         if (!play.RunLine(line, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
     bench::RefreshDriverRanges();
     const long before = bench::allocations.load(), driverBefore = bench::driverAllocations.load();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) session.Frame(app::GameSession::ScriptedFrameTime);
+    ReportAgainstSixteenBoxes(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     const long frameAllocations = bench::allocations.load() - before;
     const long driverAllocations = bench::driverAllocations.load() - driverBefore;
     auto* desktop = static_cast<platform::DesktopShell*>(shell.get());

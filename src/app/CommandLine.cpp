@@ -3,6 +3,7 @@
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "app/StateDump.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/flight/FlightRules.h"
@@ -85,6 +86,9 @@ int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& open
     }
     engine::Log::SetLevel(options->logLevel);
     if (options->seed) engine::Random::InitState(*options->seed);
+    // Without --touch the layout follows the devices in use: first person with a mouse, the
+    // on-screen controls once the screen is touched.
+    engine::Input::PinMobileMode(options->touch);
     // The rule tables are data: a broken file stops the start before anything runs.
     if (std::string rulesError; !game::FlightRules::Load(rulesError)) {
         engine::Log::Error("skycrew: " + rulesError);

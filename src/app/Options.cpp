@@ -4,7 +4,7 @@
 namespace app {
 
 const char* Options::Usage() {
-    return "usage: skycrew [--headless] [--script FILE [--window]] [--prefs DIR] [--seed N]\n"
+    return "usage: skycrew [--headless] [--script FILE [--window]] [--prefs DIR] [--seed N] [--touch]\n"
            "               [--log-level error|warn|info|debug]\n"
            "       skycrew --script-help\n"
            "  (no options)     the game in a window; without a display, a headless demo flight\n"
@@ -15,7 +15,8 @@ const char* Options::Usage() {
            "  --prefs DIR      keep stored preferences in DIR\n"
            "  --seed N         seed the shared random generator\n"
            "  --log-level L    lowest level of the diagnostics on stderr (default info;\n"
-           "                   debug adds the host bridge's line for each call)\n";
+           "                   debug adds the host bridge's line for each call)\n"
+           "  --touch          the on-screen touch controls throughout (a mouse drives them too)\n";
 }
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -31,6 +32,7 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--window") o.window = true;
+        else if (a == "--touch") o.touch = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--script-help") o.scriptHelp = true;
         else if (a == "--script") {

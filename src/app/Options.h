@@ -13,6 +13,7 @@ struct Options {
     std::string scriptPath;     // empty: no scripted play
     std::string prefsDir;       // empty: the user's data folder
     std::optional<unsigned> seed;
+    bool touch = false;         // the touch layout throughout, as on a phone
     engine::Log::Level logLevel = engine::Log::Level::Info; // lowest level written to stderr
     bool help = false;
     bool scriptHelp = false;    // print the scripted-play commands

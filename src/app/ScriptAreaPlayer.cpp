@@ -52,6 +52,7 @@ void dumpPlayer(const engine::Scene&, json& s) {
     pj["isSitting"] = p->isSitting;
     pj["isRagdolled"] = p->isRagdolled;
     pj["isGrounded"] = p->isGrounded;
+    pj["eyeHeight"] = p->eyeHeight; // of the view above the body
     pj["hasHammer"] = p->hasHammer;
     pj["hasExtinguisher"] = p->hasExtinguisher;
     // The interaction prompt as shown ("" while hidden).

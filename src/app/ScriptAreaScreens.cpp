@@ -1,6 +1,7 @@
 #include "app/ScriptAreas.h"
 #include "app/ScriptCall.h"
 #include "app/ScriptRunner.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
@@ -104,6 +105,9 @@ void dumpFlow(const engine::Scene&, json& s) {
     s["GameStarted"] = gm->GameStarted();
     s["GameEnded"] = gm->GameEnded();
     s["exitPaused"] = gm->IsExitPaused();
+    // The controls: the touch layout or the desktop's, and whether the mouse is held for the look.
+    s["touchLayout"] = gm->IsIOS;
+    s["cursorLocked"] = engine::Input::CursorLocked();
     s["notification"] = shownNotification(*gm);
 }
 } // namespace

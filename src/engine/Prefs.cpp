@@ -243,7 +243,8 @@ void Prefs::Load() {
     std::string problem;
     json doc;
     if (!file.ok()) {
-        problem = file.error;
+        const bool aboutTheFile = file.status == RegularFile::Status::NotRegular || file.status == RegularFile::Status::TooLarge;
+        problem = (aboutTheFile ? "it " : "") + file.error;
     } else {
         doc = json::parse(file.text, nullptr, false);
         if (doc.is_discarded()) problem = "it is not valid JSON";

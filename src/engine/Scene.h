@@ -39,6 +39,8 @@ public:
 
     const std::string& Name() const { return sceneName; }
     int BuildIndex() const { return buildIndex; }
+    // A number no other scene of this run shares, even one made later at the same address.
+    uint64_t Generation() const { return generation; }
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     // Builds a template's hierarchy at a pose; its components are created once it is complete.
@@ -100,6 +102,8 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
+
+    uint64_t generation;
 
     struct Entry {
         int order;

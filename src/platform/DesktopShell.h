@@ -49,6 +49,10 @@ private:
     void RouteEvent(const void* sdlEvent, engine::Scene* scene);
     void ApplyScreenRequest();
     void UpdateCursor();
+    // A touch on the screen switches to the on-screen controls; a mouse move back to the desktop's
+    // first-person controls (unless the touch layout is pinned).
+    void EnterTouchLayout();
+    void LeaveTouchLayout();
     engine::Vec2 ToPixels(float windowX, float windowY) const;
     // True when a press at p belongs to the on-screen controls rather than the canvas.
     bool PointerToControls(const engine::Scene* scene, engine::Vec2 p);
@@ -63,7 +67,7 @@ private:
     std::unique_ptr<TouchControls> touch;
     std::unique_ptr<DeviceInput> devices;
     std::unique_ptr<AudioDevice> audio;
-    const engine::Scene* fontScene = nullptr;
+    uint64_t fontScene = 0; // the generation of the scene whose texts are in the atlas
     int framesSinceScan = 0;
     unsigned fontGeneration = 0; // the atlas build whose texture is uploaded
 
@@ -75,9 +79,12 @@ private:
     int samples = 4;
     bool haveFrame = false;
 
-    bool mouseOnUi = false;      // the mouse button went down on the UI canvas
-    bool mouseOnTouch = false;   // ... or on an on-screen control
-    bool cursorLocked = false;
+    static constexpr long long NoPointer = -2;
+    static constexpr long long MousePointer = -1; // fingers use their own ids
+    long long canvasPointer = NoPointer; // the pointer pressed on the UI canvas, if any
+    bool mouseOnTouch = false;           // the left mouse button went down on an on-screen control
+    bool cursorLocked = false;           // the mouse is captured: its motion turns the view
+    bool noFocusDriver = false;          // the off-screen driver: no focus, no relative mode
     engine::Ref<engine::InputField> editing;
     std::vector<engine::UiEvents::Item> hitItems;
     double frameMs = 0.0;

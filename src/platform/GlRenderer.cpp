@@ -1,5 +1,6 @@
 #include "platform/GlRenderer.h"
 #include "engine/GameObject.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -25,22 +26,32 @@ using engine::Vec4;
 
 namespace {
 
+// Every mesh is drawn instanced: the pose and the material come per instance.
 const char* kMeshVertex = R"(
 layout(location = 0) in highp vec3 aPos;
 layout(location = 1) in highp vec3 aNormal;
 layout(location = 2) in highp vec2 aUv;
-uniform highp mat4 uModel;
-uniform highp mat3 uNormalMat;
+layout(location = 3) in highp mat4 iModel;
+layout(location = 7) in highp mat3 iNormalMat;
+layout(location = 10) in highp vec4 iColor;
+layout(location = 11) in highp vec4 iEmissive;
+layout(location = 12) in highp vec2 iFlags;
 uniform highp mat4 uViewProj;
 uniform highp mat4 uLightViewProj;
 out highp vec3 vWorld;
 out highp vec3 vNormal;
 out highp vec4 vLight;
+flat out highp vec4 vColor;
+flat out highp vec4 vEmissive;
+flat out highp vec2 vFlags;
 void main() {
-    highp vec4 w = uModel * vec4(aPos, 1.0);
+    highp vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = iNormalMat * aNormal;
     vLight = uLightViewProj * w;
+    vColor = iColor;
+    vEmissive = iEmissive;
+    vFlags = iFlags;
     gl_Position = uViewProj * w;
 }
 )";
@@ -49,14 +60,13 @@ const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vLight;
-uniform vec4 uColor;
-uniform vec3 uEmissive;
+flat in vec4 vColor;
+flat in vec4 vEmissive;
+flat in vec2 vFlags;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uUnlit;
 uniform int uShadowMode;
-uniform int uReceive;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -64,14 +74,13 @@ uniform vec3 uEye;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform float uSmoothness;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
 out vec4 fragColor;
 
 float shadowAt(vec3 n) {
-    if (uShadowMode == 0 || uReceive == 0) return 1.0;
+    if (uShadowMode == 0 || vFlags.y < 0.5) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = clamp(1.0 - dot(n, uSunDir), 0.0, 1.0);
@@ -85,9 +94,10 @@ float shadowAt(vec3 n) {
 }
 
 void main() {
-    vec3 base = uColor.rgb;
+    vec3 base = vColor.rgb;
+    float smoothness = vEmissive.a;
     vec3 lit;
-    if (uUnlit == 1) {
+    if (vFlags.x > 0.5) {
         lit = base;
     } else {
         vec3 n = normalize(vNormal);
@@ -96,7 +106,7 @@ void main() {
         float sh = mix(1.0, shadowAt(n), uShadowStrength);
         vec3 v = normalize(uEye - vWorld);
         vec3 h = normalize(v + uSunDir);
-        float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uSmoothness) * uSmoothness * 0.5;
+        float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * smoothness) * smoothness * 0.5;
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         vec3 light = ambient + uSunColor * ndl * sh;
         vec3 extra = vec3(0.0);
@@ -109,20 +119,20 @@ void main() {
         }
         lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
     }
-    lit += uEmissive;
+    lit += vEmissive.rgb;
     if (uFog == 1) {
         float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
     }
-    fragColor = vec4(lit, uColor.a);
+    fragColor = vec4(lit, vColor.a);
 }
 )";
 
 const char* kDepthVertex = R"(
 layout(location = 0) in highp vec3 aPos;
-uniform highp mat4 uModel;
+layout(location = 3) in highp mat4 iModel;
 uniform highp mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
 )";
 
 const char* kDepthFragment = R"(
@@ -225,15 +235,15 @@ bool GlRenderer::Init(std::string& error) {
     if (!depthShader.Build(kDepthVertex, kDepthFragment, error)) return false;
     if (!spriteShader.Build(kSpriteVertex, kSpriteFragment, error)) return false;
     auto mid = [this](const char* n) { return meshShader.Uniform(n); };
-    mu = {mid("uModel"),         mid("uNormalMat"), mid("uViewProj"),  mid("uLightViewProj"), mid("uColor"),
-          mid("uEmissive"),      mid("uSunDir"),    mid("uSunColor"),  mid("uAmbient"),       mid("uUnlit"),
-          mid("uShadowMode"),    mid("uShadowStrength"), mid("uShadowMap"), mid("uShadowTexel"), mid("uEye"),
-          mid("uFog"),           mid("uFogColor"),  mid("uFogRange"),  mid("uSmoothness"),    mid("uPointCount"),
-          mid("uPointPos"),      mid("uPointColor"), mid("uReceive")};
-    du = {depthShader.Uniform("uModel"), depthShader.Uniform("uLightViewProj")};
+    mu = {mid("uViewProj"),   mid("uLightViewProj"), mid("uSunDir"),    mid("uSunColor"), mid("uAmbient"),
+          mid("uShadowMode"), mid("uShadowStrength"), mid("uShadowMap"), mid("uShadowTexel"), mid("uEye"),
+          mid("uFog"),        mid("uFogColor"),      mid("uFogRange"),  mid("uPointCount"), mid("uPointPos"),
+          mid("uPointColor")};
+    du = {depthShader.Uniform("uLightViewProj")};
     auto sid = [this](const char* n) { return spriteShader.Uniform(n); };
     su = {sid("uViewProj"), sid("uAtlas"), sid("uEye"), sid("uFog"), sid("uFogColor"), sid("uFogRange"), sid("uAdditive")};
 
+    glGenBuffers(1, &instanceVbo);
     UploadMeshes();
     CreateSpriteAtlas();
 
@@ -274,6 +284,10 @@ bool GlRenderer::Init(std::string& error) {
     alphaQuads.reserve(4096);
     additiveQuads.reserve(4096);
     order.reserve(4096);
+    sceneItems.reserve(4096);
+    casters.reserve(4096);
+    instances.reserve(4096);
+    for (auto* b : {&shadowBatches, &opaqueBatches, &transparentBatches}) b->reserve(1024);
     ready = true;
     return true;
 }
@@ -286,6 +300,8 @@ void GlRenderer::Shutdown() {
         glDeleteBuffers(1, &m.ebo);
         m = {};
     }
+    glDeleteBuffers(1, &instanceVbo);
+    instanceVbo = 0;
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
     glDeleteTextures(1, &atlasTex);
@@ -331,6 +347,11 @@ void GlRenderer::UploadMeshes() {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        // The per-instance attributes; DrawBatch points them at its run of the instance buffer.
+        for (GLuint loc = 3; loc <= 12; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
         glBindVertexArray(0);
         m.count = static_cast<int>(pm.indices.size());
     }
@@ -410,16 +431,22 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    // Only the casters inside the light's box can shade anything in the map.
+    const engine::Frustum lightVolume(lightViewProj);
+    casters.clear();
+    for (const SceneItem& item : sceneItems) {
+        const engine::MeshRenderer* r = item.renderer;
+        if (!r->castShadows || r->material.color.a < 0.5f || !lightVolume.Intersects(item.boundsMin, item.boundsMax))
+            continue;
+        casters.push_back({static_cast<float>(item.mesh), static_cast<int>(&item - sceneItems.data())});
+    }
+    std::sort(casters.begin(), casters.end(), [](const DrawItem& x, const DrawItem& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+    });
+    UploadInstances(casters, shadowBatches);
     glUseProgram(depthShader.id());
     setMat4(du.lightViewProj, lightViewProj);
-    for (const engine::MeshRenderer* r : engine::MeshRenderer::AllRenderers()) {
-        if (!r->castShadows || r->material.color.a < 0.5f || !layerVisible(camera, r->gameObject())) continue;
-        const GpuMesh& m = meshes[static_cast<size_t>(r->mesh)];
-        setMat4(du.model, r->transform()->LocalToWorld());
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-    }
+    for (const Batch& batch : shadowBatches) DrawBatch(batch);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsOn = true;
 }
@@ -436,6 +463,7 @@ void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int heigh
     if (!camera.targetTexture && height > 0) aspect = static_cast<float>(width) / static_cast<float>(height);
     Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
 
+    GatherScene(camera);
     Mat4 lightViewProj(1.0f);
     bool shadowsOn = false;
     ShadowPass(camera, eye, forward, lightViewProj, shadowsOn);
@@ -472,29 +500,43 @@ void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int heigh
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawMeshes(const engine::Camera& camera, const Mat4& viewProj, const Mat4& lightViewProj, Vec3 eye,
+void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const Mat4& lightViewProj, Vec3 eye,
                             bool shadowsOn, bool transparent) {
-    const auto& all = engine::MeshRenderer::AllRenderers();
+    const engine::Frustum view(viewProj);
     order.clear();
-    for (size_t i = 0; i < all.size(); ++i) {
-        const engine::MeshRenderer* r = all[i];
-        if ((r->material.color.a < 0.999f) != transparent || !layerVisible(camera, r->gameObject())) continue;
+    for (const SceneItem& item : sceneItems) {
+        const engine::MeshRenderer* r = item.renderer;
+        if ((r->material.color.a < 0.999f) != transparent) continue;
         if (r->material.color.a <= 0.0f && glm::dot(r->material.emissive, r->material.emissive) <= 0.0f) continue;
-        float depth = transparent ? glm::length(r->transform()->position() - eye) : 0.0f;
-        order.push_back({depth, static_cast<int>(i)});
+        if (!view.Intersects(item.boundsMin, item.boundsMax)) continue;
+        float depth;
+        if (transparent) {
+            depth = glm::length(Vec3(item.model[3]) - eye);
+        } else {
+            // Near to far within each mesh, so that hidden surfaces fail the depth test before shading.
+            const Vec3 gap = glm::max(glm::max(item.boundsMin - eye, eye - item.boundsMax), Vec3(0.0f));
+            depth = static_cast<float>(item.mesh) * 1e6f + std::min(glm::length(gap), 1e5f);
+        }
+        order.push_back({depth, static_cast<int>(&item - sceneItems.data())});
     }
     if (order.empty()) return;
     if (transparent) {
-        std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) {
-            return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+        std::sort(order.begin(), order.end(), [this](const DrawItem& a, const DrawItem& b) {
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return sceneItems[static_cast<size_t>(a.index)].index < sceneItems[static_cast<size_t>(b.index)].index;
         });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     } else {
+        std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+        });
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    std::vector<Batch>& batches = transparent ? transparentBatches : opaqueBatches;
+    UploadInstances(order, batches);
     glUseProgram(meshShader.id());
     setMat4(mu.viewProj, viewProj);
     setMat4(mu.lightViewProj, lightViewProj);
@@ -539,31 +581,70 @@ void GlRenderer::DrawMeshes(const engine::Camera& camera, const Mat4& viewProj, 
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glUniform1i(mu.shadowMap, 0);
 
-    int lastMesh = -1;
-    for (const DrawItem& item : order) {
-        const engine::MeshRenderer* r = all[static_cast<size_t>(item.index)];
-        Mat4 model = r->transform()->LocalToWorld();
-        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        setMat4(mu.model, model);
-        glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4fv(mu.color, 1, glm::value_ptr(r->material.color));
-        glUniform3fv(mu.emissive, 1, glm::value_ptr(r->material.emissive));
-        glUniform1i(mu.unlit, r->material.unlit ? 1 : 0);
-        glUniform1f(mu.smoothness, std::clamp(r->material.smoothness, 0.0f, 1.0f));
-        glUniform1i(mu.receive, r->receiveShadows ? 1 : 0);
-        int mesh = static_cast<int>(r->mesh);
+    for (const Batch& batch : batches) {
         // Planes and quads are single sheets: draw both sides.
-        bool twoSided = r->mesh == engine::MeshRenderer::Mesh::Plane || r->mesh == engine::MeshRenderer::Mesh::Quad;
+        const auto mesh = static_cast<engine::MeshRenderer::Mesh>(batch.mesh);
+        const bool twoSided = mesh == engine::MeshRenderer::Mesh::Plane || mesh == engine::MeshRenderer::Mesh::Quad;
         if (twoSided || transparent) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        if (mesh != lastMesh) {
-            glBindVertexArray(meshes[static_cast<size_t>(mesh)].vao);
-            lastMesh = mesh;
-        }
-        glDrawElements(GL_TRIANGLES, meshes[static_cast<size_t>(mesh)].count, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        ++stats.meshes;
+        DrawBatch(batch);
+        stats.meshes += batch.count;
     }
+}
+
+void GlRenderer::GatherScene(const engine::Camera& camera) {
+    sceneItems.clear();
+    const auto& all = engine::MeshRenderer::AllRenderers();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const engine::MeshRenderer* r = all[i];
+        if (!layerVisible(camera, r->gameObject())) continue;
+        const Mat4 model = r->transform()->LocalToWorld();
+        const engine::MeshRenderer::Bounds local = r->LocalBounds();
+        // The world box of the transformed local box: centre moved, half sizes through |rotation·scale|.
+        const Vec3 centre = Vec3(model * Vec4(local.center, 1.0f));
+        const glm::mat3 linear(model);
+        const Vec3 half = glm::abs(linear[0]) * local.extents.x + glm::abs(linear[1]) * local.extents.y +
+                          glm::abs(linear[2]) * local.extents.z;
+        sceneItems.push_back({r, model, centre - half, centre + half, static_cast<int>(i), static_cast<int>(r->mesh)});
+    }
+}
+
+void GlRenderer::UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches) {
+    instances.clear();
+    batches.clear();
+    for (const DrawItem& d : chosen) {
+        const SceneItem& item = sceneItems[static_cast<size_t>(d.index)];
+        const engine::Material& m = item.renderer->material;
+        instances.push_back({item.model, glm::transpose(glm::inverse(glm::mat3(item.model))), m.color,
+                             Vec4(m.emissive, std::clamp(m.smoothness, 0.0f, 1.0f)),
+                             Vec2(m.unlit ? 1.0f : 0.0f, item.renderer->receiveShadows ? 1.0f : 0.0f)});
+        const int at = static_cast<int>(instances.size()) - 1;
+        if (!batches.empty() && batches.back().mesh == item.mesh) ++batches.back().count;
+        else batches.push_back({item.mesh, at, 1});
+    }
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),
+                 GL_STREAM_DRAW);
+}
+
+void GlRenderer::DrawBatch(const Batch& batch) {
+    const GpuMesh& m = meshes[static_cast<size_t>(batch.mesh)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const GLsizei stride = sizeof(InstanceData);
+    const size_t base = static_cast<size_t>(batch.first) * sizeof(InstanceData);
+    auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, model) + c * sizeof(Vec4)));
+    // All of them, the depth pass too: an enabled attribute must point inside the buffer.
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, normalMat) + c * sizeof(Vec3)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, color)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, emissive)));
+    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, flags)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, batch.count);
+    ++stats.drawCalls;
 }
 
 void GlRenderer::DrawSprites(const engine::Camera& camera, const Mat4& viewProj, Vec3 eye, Quat rotation) {

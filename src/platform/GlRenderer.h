@@ -7,6 +7,7 @@
 
 namespace engine {
 class Camera;
+class MeshRenderer;
 }
 
 namespace platform {
@@ -56,8 +57,32 @@ private:
         float depth;
         int index;
     };
+    // One mesh renderer as this camera sees it this frame.
+    struct SceneItem {
+        const engine::MeshRenderer* renderer;
+        engine::Mat4 model;
+        engine::Vec3 boundsMin, boundsMax;
+        int index; // in the renderers' list
+        int mesh;
+    };
+    // The per-instance vertex attributes of the mesh shaders.
+    struct InstanceData {
+        engine::Mat4 model;
+        glm::mat3 normalMat;
+        engine::Vec4 color;
+        engine::Vec4 emissive; // rgb, then smoothness
+        engine::Vec2 flags;    // unlit, receives shadows
+    };
+    // A run of instances of one mesh in the instance buffer, drawn in one call.
+    struct Batch {
+        int mesh, first, count;
+    };
 
     void UploadMeshes();
+    void GatherScene(const engine::Camera& camera);
+    // Puts the chosen scene items' instances into the buffer, one batch per run of the same mesh.
+    void UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches);
+    void DrawBatch(const Batch& batch);
     void CreateSpriteAtlas();
     void ShadowPass(const engine::Camera& camera, engine::Vec3 eye, engine::Vec3 forward, engine::Mat4& lightViewProj,
                     bool& shadowsOn);
@@ -77,17 +102,21 @@ private:
     int targetW = 0, targetH = 0;
     std::vector<SpriteVertex> spriteVerts;
     std::vector<DrawItem> order;
+    std::vector<SceneItem> sceneItems;
+    std::vector<DrawItem> casters;
+    std::vector<InstanceData> instances;
+    std::vector<Batch> shadowBatches, opaqueBatches, transparentBatches;
+    unsigned instanceVbo = 0;
     std::vector<uint8_t> readback;
     Stats stats;
 
     // Uniform locations of the mesh shader.
     struct {
-        int model, normalMat, viewProj, lightViewProj, color, emissive, sunDir, sunColor, ambient, unlit, shadowMode,
-            shadowStrength, shadowMap, shadowTexel, eye, fog, fogColor, fogRange, smoothness, pointCount, pointPos,
-            pointColor, receive;
+        int viewProj, lightViewProj, sunDir, sunColor, ambient, shadowMode, shadowStrength, shadowMap, shadowTexel,
+            eye, fog, fogColor, fogRange, pointCount, pointPos, pointColor;
     } mu{};
     struct {
-        int model, lightViewProj;
+        int lightViewProj;
     } du{};
     struct {
         int viewProj, atlas, eye, fog, fogColor, fogRange, additive;

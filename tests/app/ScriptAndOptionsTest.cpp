@@ -37,6 +37,8 @@ TEST(OptionsTest, ParsesWhatTheCommandLineOffersAndRefusesTheRest) {
     std::string error;
     auto o = Options::Parse({"--headless", "--prefs", "/tmp/x", "--seed", "7"}, error);
     ASSERT_TRUE(o);
+    EXPECT_FALSE(o->touch) << "the layout follows the devices unless asked";
+    EXPECT_TRUE(Options::Parse({"--touch"}, error)->touch);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->prefsDir, "/tmp/x");
     EXPECT_EQ(o->seed, 7u);

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stb/stb_image.h>
 
 using namespace engine;
@@ -184,6 +185,29 @@ TEST_F(ShellTest, DrawsTheRoomAndItsCanvasIntoTheScreenshot) {
     auto* font = dynamic_cast<platform::DesktopShell*>(shell.get());
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->Fonts().MissingCount(), 0u);
+}
+
+// A scene made where the last one was (same address) still has its texts scanned into the atlas
+// before its first frame.
+TEST_F(ShellTest, ANewSceneAtTheOldOnesAddressDrawsItsCharactersAtOnce) {
+    auto& fonts = static_cast<platform::DesktopShell*>(shell.get())->Fonts();
+    struct Texts {
+        const char* utf8;
+        unsigned codepoints[3];
+    };
+    std::optional<Scene> scene;
+    const Scene* firstAddress = nullptr;
+    for (const Texts& t : {Texts{"甲乙丙", {0x7532, 0x4E59, 0x4E19}}, Texts{"丁戊己", {0x4E01, 0x620A, 0x5DF1}}}) {
+        scene.reset();
+        scene.emplace("Texts", 1);
+        if (!firstAddress) firstAddress = &*scene;
+        ASSERT_EQ(&*scene, firstAddress);
+        GameObject* g = scene->CreateObject("Title");
+        g->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {600, 100});
+        g->AddComponent<Label>(t.utf8, 48.0f);
+        shell->Render(*scene);
+        for (unsigned c : t.codepoints) EXPECT_TRUE(fonts.CanDraw(c)) << t.utf8 << " U+" << std::hex << c;
+    }
 }
 
 TEST_F(ShellTest, ButtonClickArrivesThroughTheCanvasHitTest) {

@@ -72,9 +72,6 @@ const FlightRules::Table::Upgrade& FlightRules::UpgradeAt(FleetUpgrade type) {
     return Tables().upgrades[static_cast<size_t>(index)];
 }
 
-namespace {
-} // namespace
-
 int FlightRules::ClampRoute(int route) { return std::clamp(route, 0, RouteCount() - 1); }
 
 int FlightRules::Stage(float metres) {

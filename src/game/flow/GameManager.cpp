@@ -98,8 +98,7 @@ void GameManager::Awake() {
     Instance = this;
     if (!GetComponent<FlightEconomy>()) gameObject()->AddComponent<FlightEconomy>();
     initialGravity = engine::Engine::Gravity();
-    IsIOS = true;
-    engine::Input::SetMobileMode(true);
+    IsIOS = engine::Input::MobileMode();
 }
 
 void GameManager::Start() {
@@ -108,7 +107,7 @@ void GameManager::Start() {
         menuCameraPosition = holder->transform()->position();
         menuCameraRotation = holder->transform()->rotation();
     }
-    IsIOS = true;
+    IsIOS = engine::Input::MobileMode();
     BindButtons();
     // A replayed route may already have prepared the flight from a component that started first;
     // the screen then stays on the flight rather than falling back to the menu.
@@ -140,6 +139,8 @@ void GameManager::Update() {
     // The video request is over (granted, failed or closed) once the host waits no more.
     if (reviveVideoPending)
         if (Constant* host = Constant::instance; !host || !host->RewardPending()) reviveVideoPending = false;
+    FollowControlLayout();
+    LockCursor();
 }
 
 void GameManager::OnApplicationPause(bool paused) { AnalyticsManager::OnApplicationPause(paused); }
@@ -149,6 +150,8 @@ void GameManager::OnDestroy() {
     const bool held = exitPauseHeld;
     ReleaseAllExitPauses();
     if (gameEnded || held) RestoreWorldPhysics();
+    // Whatever scene comes next starts with the cursor free.
+    engine::Input::SetCursor(false, true);
     Instance = nullptr;
 }
 
@@ -183,6 +186,18 @@ void GameManager::UpdateFlightButtons() {
     SetShown(skill, false);
 }
 
+void GameManager::FollowControlLayout() {
+    const bool touch = engine::Input::MobileMode();
+    if (touch == IsIOS) return;
+    IsIOS = touch;
+    SetShown(touchControlsRoot, uiState == UiFlowState::Flight && IsIOS);
+    SetShown(PCControlsUI, !IsIOS);
+}
+
+void GameManager::DropHeld() {
+    if (Player* player = localPlayer.Get(); player && gameStarted && !gameEnded) player->DropHeld();
+}
+
 // ---- buttons ------------------------------------------------------------------------------
 
 bool GameManager::LiesUnderRematch(const engine::GameObject* object) const {
@@ -202,6 +217,7 @@ void GameManager::BindSceneButton(engine::Button& button) {
     const std::string& n = button.gameObject()->name();
     void (GameManager::*handler)() = nullptr;
     if (IsOneOf(n, {"Start", "Button_Start", "OfflineButton", "Public Play"})) handler = &GameManager::ForceStartGameButton;
+    else if (n == "DropButton") handler = &GameManager::DropHeld;
     else if (IsOneOf(n, {"Button_Restart", "PlayAgain", "RematchButton"})) handler = &GameManager::RestartScene;
     else if (n == "RewardButton" && LiesUnderRematch(button.gameObject())) handler = &GameManager::AskReviveVideo;
     else if (n == "Exit (1)") handler = &GameManager::ReturnToMenu;
@@ -234,7 +250,7 @@ void GameManager::ApplyUiState(UiFlowState state) {
     const bool flight = state == UiFlowState::Flight;
     SetShown(StartGameUI, false);
     SetShown(NormalUI, flight);
-    SetShown(touchControlsRoot, flight);
+    SetShown(touchControlsRoot, flight && IsIOS);
     SetShown(distanceTravelled, flight);
     SetShown(planeStability, flight);
     SetShown(RematchUI, state == UiFlowState::End);
@@ -242,7 +258,13 @@ void GameManager::ApplyUiState(UiFlowState state) {
     if (state != UiFlowState::End) GameUiStateReporter::ReportVisibleState();
 }
 
-void GameManager::LockCursor() { engine::Input::SetCursor(!IsIOS, IsIOS); }
+void GameManager::LockCursor() {
+    // The desktop's first-person look holds the mouse only while the flight is played: the menus,
+    // the end screens, the exit dialog and every popup that holds the exit pause free the cursor.
+    const bool look = !IsIOS && uiState == UiFlowState::Flight && gameStarted && !gameEnded && !exitPauseHeld &&
+                      !cameraPolaroidFreeze;
+    engine::Input::SetCursor(look, !look);
+}
 
 std::string GameManager::FormatDistance(float metres) {
     std::string text;
@@ -323,9 +345,10 @@ void GameManager::EnsureOfflinePlayer() {
         player->BindCamera(cam, holder);
         cam->SetEnabled(true);
     }
+    // The on-screen controls are shown for the touch layout; the platform switches the layout with
+    // the devices in use (the phone build pins it).
     if (engine::GameObject* touch = touchControlsRoot.Get()) {
-        touch->SetActive(true);
-        engine::Input::SetMobileMode(true);
+        touch->SetActive(IsIOS);
         std::vector<engine::Canvas*> canvases;
         touch->GetComponentsInChildren(canvases, true);
         const engine::GameObject* exitPanel = ExitPanel.Get();

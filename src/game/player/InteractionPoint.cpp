@@ -104,6 +104,9 @@ bool InteractionPoint::CanInteract(Player* player) const {
         const DroppedFlightItem* item = GetComponent<DroppedFlightItem>();
         return item && item->CanPickup(player);
     }
+    case InteractableType::Chair:
+        // A seated player stands up by walking; another seat is no offer meanwhile.
+        return !(player && player->isSitting);
     default:
         return true;
     }
@@ -111,6 +114,8 @@ bool InteractionPoint::CanInteract(Player* player) const {
 
 bool InteractionPoint::CanTarget(Player* player) const {
     if (Type == InteractableType::Passenger) return CanInteract(player);
+    // Seated, the seat offers nothing to act on: no "坐下" while sitting.
+    if (Type == InteractableType::Chair && player && player->isSitting) return false;
     if (!CannotInteract()) return true;
     if (Type == InteractableType::Bag) {
         FlightBaggage* bag = GetComponent<FlightBaggage>();

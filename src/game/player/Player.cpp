@@ -134,6 +134,8 @@ void Player::Awake() {
     }
     if (NameTag) NameTag->gameObject()->SetActive(false);
     previousPosition = transform()->position();
+    if (CameraPivot) standingEyeHeight = CameraPivot->localPosition().y;
+    eyeHeight = standingEyeHeight;
 
     // Weapon references of the skills.
     if (!hookObject)
@@ -225,8 +227,10 @@ void Player::Update() {
     const GameplayInput& frame = input->_input;
     if (isSitting && !attachedGun && Rules::StandsUpFromChair(frame.MoveDirection, now - seatedAt)) StandUp();
     if (isSitting && attachedGun && frame.FClick) StandUp();
-    if (frame.SpaceDown && isGrounded && RB && !isSitting)
+    if (frame.SpaceDown && isGrounded && RB && !isSitting && now >= jumpLockUntil) {
         RB->AddForce(Vec3(0.0f, jumpForce, 0.0f), engine::ForceMode::Impulse);
+        jumpLockUntil = now + Rules::JumpLockSeconds;
+    }
 
     float dt = engine::Time::DeltaTime();
     interactionCooldown = std::max(0.0f, interactionCooldown - dt);
@@ -283,16 +287,22 @@ void Player::FixedUpdate() {
 
     Vec3 wish = Rules::WishDirection(frame.MoveDirection, frame.LookRotation.y);
     engine::RaycastHit slope;
+    bool walkableGround = false;
     if (TraversalRay(pos + Vec3(0.0f, 0.1f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 2.0f, ground, slope) &&
-        VecMath::SqrMagnitude(slope.normal) >= 1.1920929e-7f)
+        VecMath::SqrMagnitude(slope.normal) >= 1.1920929e-7f) {
         wish = VecMath::ProjectOnPlane(wish, slope.normal);
+        walkableGround = slope.normal.y >= Rules::WalkableNormalY;
+    }
 
     if (isGrounded && !rb->isKinematic()) TryStepUp(wish);
 
     float speed = Rules::TargetSpeed(moveSpeed, HasPassive(0));
     if (!rb->isKinematic()) {
         Vec3 v = rb->velocity();
-        rb->AddForce(Rules::WalkAcceleration(wish, speed, v), engine::ForceMode::Acceleration);
+        // On ground it may walk, the body follows the surface; in the air and just after a jump
+        // only the horizontal velocity is steered.
+        const bool followGround = isGrounded && walkableGround && now >= jumpLockUntil;
+        rb->AddForce(Rules::WalkAcceleration(wish, speed, v, followGround), engine::ForceMode::Acceleration);
         if (v.x * v.x + v.z * v.z > moveSpeed * moveSpeed)
             rb->SetVelocity(Rules::SpeedCut(Vec3(v.x, rb->velocity().y, v.z), moveSpeed));
     }
@@ -368,7 +378,15 @@ void Player::LateUpdate() {
     }
 
     const GameplayInput& frame = PlayerInput->_input;
-    if (CameraPivot) CameraPivot->SetRotation(VecMath::Euler(frame.LookRotation.x, frame.LookRotation.y, 0.0f));
+    if (engine::Transform* pivot = CameraPivot.Get()) {
+        // Sitting down on a chair lowers the view to a seated eye height over a fraction of a second.
+        const float targetEye = isSitting && !attachedGun ? seatedEyeHeight : standingEyeHeight;
+        eyeHeight = targetEye + (eyeHeight - targetEye) * std::exp(-dt / 0.08f);
+        if (std::fabs(eyeHeight - targetEye) < 0.001f) eyeHeight = targetEye;
+        Vec3 local = pivot->localPosition();
+        if (local.y != eyeHeight) pivot->SetLocalPosition(Vec3(local.x, eyeHeight, local.z));
+        pivot->SetRotation(VecMath::Euler(frame.LookRotation.x, frame.LookRotation.y, 0.0f));
+    }
     // The climbed step's lift reaches the view over about a tenth of a second.
     stepViewOffset *= std::exp(-dt / 0.05f);
     if (std::fabs(stepViewOffset) < 0.001f) stepViewOffset = 0.0f;
@@ -554,6 +572,7 @@ void Player::FollowImpactSpine() {
 
 void Player::Respawn() {
     stepViewOffset = 0.0f;
+    eyeHeight = standingEyeHeight;
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->respawnPoint || gm->GameEnded()) return;
     engine::Transform* point = gm->respawnPoint->transform();
@@ -629,6 +648,11 @@ void Player::DropTools() {
     StopSpray();
 }
 
+void Player::DropHeld() {
+    DropTools();
+    if (FlightEconomy* ledger = FlightEconomy::Instance; ledger && ledger->HeldItem && IsHoldingItem()) ledger->DropItem();
+}
+
 void Player::RefreshItemPose() {
     engine::Animator* animator = anim.Get();
     if (!animator || animator->LayerCount() < 2) return;
@@ -653,11 +677,7 @@ void Player::UpdateInteraction() {
     if (!gm || !input) return;
     const GameplayInput& frame = input->_input;
 
-    if (frame.GClick) {
-        DropTools();
-        if (FlightEconomy* ledger = FlightEconomy::Instance; ledger && ledger->HeldItem && IsHoldingItem())
-            ledger->DropItem();
-    }
+    if (frame.GClick) DropHeld();
 
     shooting = frame.LeftClickHold && (hasExtinguisher || IsGunner());
 

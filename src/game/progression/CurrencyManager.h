@@ -23,7 +23,9 @@ public:
     static constexpr const char* PromptPendingKey = "EarnedPromptPending";
     static constexpr int VideoReward = 500;
 
-    // The balance, never negative. Other code may subtract from it directly, then SaveMoney.
+    // The balance, never negative. Other code may subtract from it directly, then SaveMoney; a
+    // purchase does so inside an engine::Prefs::Batch with the keys it buys, so that the price
+    // and what it bought reach the disk in one save.
     int32_t currentMoney = 0;
     engine::Ref<engine::Label> moneyText;
     engine::Ref<engine::GameObject> MenuPrompt;

@@ -108,6 +108,22 @@ TEST_F(FlightRulesTest, UpgradeCostGrowsBy15PercentInWholeTens) {
     EXPECT_EQ(previous, IntMax);
 }
 
+// Prices far up the levels, against exact fractions worked out apart from the game, up to the
+// last level below the coin cap and the first one at it.
+TEST_F(FlightRulesTest, UpgradeCostStaysExactFarUpTheLevels) {
+    struct Case { FleetUpgrade type; int level; int cost; };
+    for (Case c : std::vector<Case>{
+             {FleetUpgrade::FireSystem, 7, 800},        {FleetUpgrade::FireSystem, 25, 9880},
+             {FleetUpgrade::FireSystem, 100, 352294040}, {FleetUpgrade::FireSystem, 112, 1884861200},
+             {FleetUpgrade::FireSystem, 113, IntMax},    {FleetUpgrade::Wings, 10, 2020},
+             {FleetUpgrade::Wings, 50, 541830},          {FleetUpgrade::Wings, 109, 2065544720},
+             {FleetUpgrade::Wings, 110, IntMax},         {FleetUpgrade::Racks, 107, 1874218270},
+             {FleetUpgrade::Racks, 108, IntMax},         {FleetUpgrade::Insurance, 100, 1174313450},
+             {FleetUpgrade::Insurance, 104, 2053881560}, {FleetUpgrade::Insurance, 105, IntMax},
+         })
+        EXPECT_EQ(FlightRules::CostAtLevel(c.type, c.level), c.cost) << static_cast<int>(c.type) << " L" << c.level;
+}
+
 TEST_F(FlightRulesTest, LevelsAreReadClampedFromStoredPreferences) {
     EXPECT_EQ(FlightRules::LevelKey(FleetUpgrade::Insurance), "Tarv.Fleet.5");
     EXPECT_EQ(FlightRules::Level(FleetUpgrade::Racks), 0);

@@ -73,7 +73,7 @@ TEST_F(MainMenuTest, RouteCardsAreInteractableOnlyWhenTheTicketIsAffordable) {
     for (int coins : {19999, 20000}) {
         SCOPED_TRACE(coins);
         Launch(coins);
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < FlightRules::RouteCount(); ++i) {
             const std::string card = "RouteCard" + std::to_string(i);
             ASSERT_NE(Find(card), nullptr);
             EXPECT_EQ(TextUnder(card, "Price"), std::to_string(FlightRules::Ticket(i)));
@@ -286,8 +286,10 @@ TEST_F(MenuWithControllerTest, ASeventhRouteInTheTablesGetsItsOwnCard) {
 TEST_F(MenuWithControllerTest, CardsLeaveTheBottomOfTheScreenFree) {
     Launch(0);
     const float bottomBarTop = Find("Bottom_Menu")->GetComponent<engine::RectTransform>()->WorldRect().y;
-    for (const char* prefix : {"RouteCard", "FleetCard"})
-        for (int i = 0; i < 6; ++i) {
+    struct Cards { const char* prefix; int count; };
+    for (Cards cards : {Cards{"RouteCard", FlightRules::RouteCount()}, Cards{"FleetCard", FlightRules::UpgradeCount()}})
+        for (int i = 0; i < cards.count; ++i) {
+            const std::string prefix = cards.prefix;
             const engine::Rect r = Find(prefix + std::to_string(i))->GetComponent<engine::RectTransform>()->WorldRect();
             // The waiting line sits 100 units above the bottom edge, 44 high.
             EXPECT_LE(r.y + r.height, engine::Canvas::ScreenSize().y - 144.0f) << prefix << i;
