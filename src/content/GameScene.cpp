@@ -17,6 +17,7 @@
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
+#include "engine/render/OffscreenIndicator.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -51,6 +52,8 @@ void BuildCamera(engine::Scene& scene, game::GameManager& game) {
     camObject->SetTag(names::MainCameraTag);
     auto* cam = camObject->AddComponent<engine::Camera>();
     camObject->AddComponent<engine::CameraShake>();
+    // Arrows at the screen edge towards marked places out of view (the jump zone once it opens).
+    camObject->AddComponent<engine::OffscreenIndicator>()->viewCamera = cam;
     cam->fieldOfView = 65.0f;
     cam->nearClipPlane = 0.05f;
     game.camHolder = holder;

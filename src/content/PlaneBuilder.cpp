@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenTarget.h"
 #include "engine/render/WorldLabel.h"
 #include "game/bots/Bot.h"
 #include "game/flow/GameManager.h"
@@ -153,6 +154,10 @@ void BuildJumpZone(engine::Scene& scene, Transform* root) {
     GameObject* marker = kit::Shape(scene, "JumpMarker", zoneObject->transform(), MeshRenderer::Mesh::Cylinder,
                                     Vec3(0.0f, 0.05f, 0.0f), Vec3(2.6f, 0.02f, 2.6f), MarkerColor);
     marker->GetComponent<MeshRenderer>()->castShadows = false;
+    // While the marker shows, an arrow at the screen edge points the way to it.
+    auto* pointer = marker->AddComponent<engine::OffscreenTarget>();
+    pointer->color = Vec4(1.0f, 0.74f, 0.22f, 1.0f);
+    pointer->heightOffset = 1.0f;
     marker->SetActive(false);
     GameObject* guide = kit::Node(scene, "JumpLabel", zoneObject->transform(), Vec3(0.0f, 2.3f, 0.0f));
     guide->AddComponent<engine::WorldLabel>("跳伞点：到这里按住跳伞", 0.22f, Vec4(1.0f, 0.85f, 0.3f, 1.0f))->maxDistance = 80.0f;
