@@ -114,8 +114,9 @@ Animator* BuildTakeOff(engine::Scene& scene, GameObject* cabin, game::PlaneView&
 void BuildStatusDiagram(engine::Scene& scene, Transform* cockpit, game::PlaneView& view) {
     view.planeRed.color = Red;
     view.planeBlue.color = Blue;
-    GameObject* diagram = kit::Node(scene, "StatusDiagram", cockpit, Vec3(L::AisleCenterX, 1.14f, L::NoseWallZ - 0.5f));
+    GameObject* diagram = kit::Node(scene, "StatusDiagram", cockpit, Vec3(L::AisleCenterX, 1.18f, L::NoseWallZ - 0.5f));
     Transform* d = diagram->transform();
+    d->SetLocalScale(Vec3(2.0f));
     auto part = [&](const char* name, Vec3 at, Vec3 size) {
         return kit::Shape(scene, name, d, MeshRenderer::Mesh::Box, at, size, Blue)->GetComponent<MeshRenderer>();
     };
