@@ -10,6 +10,9 @@
 #include "game/flight/FlightSettlement.h"
 #include "game/flight/ObjectiveQueue.h"
 #include "game/host/Constant.h"
+#include "game/plane/PlaneView.h"
+#include "engine/animation/Animator.h"
+#include "engine/render/MeshRenderer.h"
 #include <memory>
 #include <vector>
 
@@ -244,4 +247,56 @@ TEST_F(WayOutTest, ReplayStoresTheRouteOneUp) {
     EXPECT_TRUE(Shown(card->replayButton));
     card->Replay();
     EXPECT_EQ(engine::Prefs::GetInt(FlightInterface::ReplayRouteKey, 0), 2);
+}
+
+TEST_F(WayOutTest, PhotographFramesThePlaneAndPutsTheCameraBack) {
+    Load(0);
+    engine::Scene& s = *engine.scene();
+    engine::GameObject* eye = s.CreateObject("Main Camera");
+    eye->SetTag("MainCamera");
+    auto* cam = eye->AddComponent<engine::Camera>();
+    eye->transform()->SetPosition(engine::Vec3(1, 2, 3));
+    cam->fieldOfView = 65.0f;
+    cam->nearClipPlane = 0.05f;
+    cam->cullingMask = 1u;
+    // The plane view's body: one box, 10 long, seen from behind and below when framed.
+    engine::GameObject* plane = s.CreateObject("Plane");
+    auto* view = plane->AddComponent<PlaneView>();
+    view->PlaneAnim = plane->AddComponent<engine::Animator>();
+    engine::GameObject* hull = s.CreateObject("Hull", plane->transform());
+    hull->transform()->SetLocalScale(engine::Vec3(2, 2, 10));
+    hull->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Mesh::Box, engine::Vec4(1));
+    hull->SetLayer(11);
+
+    FlightInterface* photo = Economy()->View.Get();
+    ASSERT_TRUE(photo->FrameAircraft(*cam));
+    const engine::Vec3 from = cam->transform()->position();
+    EXPECT_LT(from.z, -5.0f) << "behind the plane";
+    EXPECT_LT(from.y, 0.0f) << "somewhat below it";
+    EXPECT_EQ(cam->fieldOfView, 50.0f);
+    EXPECT_NE(cam->cullingMask & (1u << 11), 0u) << "the plane's layer is drawn";
+    // Every corner of the hull lies inside the view.
+    for (int k = 0; k < 8; ++k) {
+        const engine::Vec3 corner((k & 1) ? 1.0f : -1.0f, (k & 2) ? 1.0f : -1.0f, (k & 4) ? 5.0f : -5.0f);
+        const engine::Vec3 v = cam->WorldToViewportPoint(corner);
+        EXPECT_GT(v.z, 0.2f);
+        EXPECT_GE(v.x, 0.0f);
+        EXPECT_LE(v.x, 1.0f);
+        EXPECT_GE(v.y, 0.0f);
+        EXPECT_LE(v.y, 1.0f);
+    }
+
+    eye->transform()->SetPosition(engine::Vec3(1, 2, 3));
+    cam->fieldOfView = 65.0f;
+    cam->nearClipPlane = 0.05f;
+    cam->cullingMask = 1u;
+    photo->CaptureSnapshot(true);
+    ASSERT_TRUE(photo->Snapshot());
+    EXPECT_EQ(photo->Snapshot()->width(), 800);
+    EXPECT_EQ(photo->Snapshot()->height(), 450);
+    EXPECT_EQ(cam->transform()->position(), engine::Vec3(1, 2, 3));
+    EXPECT_EQ(cam->fieldOfView, 65.0f);
+    EXPECT_EQ(cam->nearClipPlane, 0.05f);
+    EXPECT_EQ(cam->cullingMask, 1u);
+    EXPECT_EQ(cam->targetTexture, nullptr);
 }
