@@ -252,6 +252,14 @@ void FlightHud::LateUpdate() {
         else if (ledger && ledger->SearchTarget() && !Tutorial::Running()) text = "归位";
         if (caption->text != text) caption->text = text;
     }
+    // Without the on-screen controls (keyboard and mouse) the action button is not drawn: its caption
+    // goes to the interaction prompt instead, which the HUD's input took over.
+    if (gm && !gm->IsIOS && action != FlightAction::None)
+        if (engine::Label* prompt = gm->interactionText.Get()) {
+            const char* text = action == FlightAction::Parachute ? "按住 E / 左键 跳伞" : Label(action);
+            if (prompt->text != text) prompt->text = text;
+            SetShown(prompt->gameObject(), true);
+        }
     SetShown(searchButton.Get(), ledger && !searching && ledger->CanSearch(ledger->SearchTarget()));
     SetShown(sellIcon.Get(), action == FlightAction::Confiscate);
     SetShown(jumpIcon.Get(), action == FlightAction::Parachute);
