@@ -12,6 +12,7 @@
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
+#include "game/tutorial/Tutorial.h"
 #include <cmath>
 #include <cstdio>
 
@@ -64,9 +65,11 @@ bool InteractionPoint::CannotInteract() const {
         return true;
     case InteractableType::HullHammerRepair:
         return !timeline || !timeline->IsHullBroken(hullIndex);
-    case InteractableType::Bag:
-        // Usable only while the bag is off its rack.
-        return _CannotInteract || !baggage;
+    case InteractableType::Bag: {
+        // Usable only while the bag is off its rack, and not in the middle of a search.
+        const FlightEconomy* ledger = FlightEconomy::Instance;
+        return _CannotInteract || !baggage || Tutorial::Running() || (ledger && ledger->searching);
+    }
     case InteractableType::Fires:
         return !timeline || !FlagSet(timeline->Fires, fireIndex);
     case InteractableType::Ice:

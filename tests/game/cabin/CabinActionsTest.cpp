@@ -1,9 +1,12 @@
 #include "CabinSceneFixture.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 #include "game/cabin/BaggageColor.h"
 #include "game/cabin/DroppedFlightItem.h"
 #include "game/cabin/FlightHeldItemName.h"
 #include "game/cabin/FlightItemCatalogFile.h"
+#include "game/flight/FlightJumpZone.h"
+#include "engine/render/WorldLabel.h"
 #include "game/player/InteractionPoint.h"
 
 using game::FlightEconomy;
@@ -390,13 +393,101 @@ TEST_F(CabinActionsTest, ARevivePutsEveryBagBackAndLeavesNoneToReturn) {
     }
 }
 
+// A parachute zone as the cabin actions see it: the player is inside while `inside` says so.
+class FakeJumpZone : public game::FlightJumpZone {
+public:
+    bool inside = true;
+    bool Contains(const game::Player*) const override { return inside; }
+    void Awake() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
+};
+
 TEST_F(CabinActionsTest, TheJumpChargesOnlyWhileHeldInTheZone) {
+    // The HUD turns the held action button into the jump's hold while the player is in the zone.
+    const int action = engine::Input::ButtonIndex("Fire1");
+    auto hold = [action](bool down) { engine::Input::SetButton(engine::Input::Source::Script, action, down); };
     Fly(0);
-    Ledger()->SetJumpHeld(true);
+    hold(true);
     Run(0.5f);
-    // No parachute zone in the cabin yet: the jump does not charge.
+    // The cabin's own zone opens only once the climb has gone far enough: the jump does not charge.
     EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
     EXPECT_FALSE(Ledger()->InJumpZone());
+
+    auto* zone = engine.scene()->CreateObject("Zone")->AddComponent<FakeJumpZone>();
+    Run(2.0f);
+    EXPECT_NEAR(Ledger()->JumpProgress, 2.0f / game::FlightRules::JumpSeconds(), 0.02f);
+    // Stepping out, or letting go for one frame, starts it over.
+    zone->inside = false;
+    Run(Frame);
+    EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
+    zone->inside = true;
+    Run(1.0f);
+    hold(false);
+    Run(Frame);
+    EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
+    hold(true);
+    // An impact also spoils the preparation.
+    Run(1.0f);
+    Ledger()->Impact();
+    EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
+    EXPECT_FALSE(Ledger()->jumpHeld);
+    // Held to full inside the zone: the player escapes and the flight ends.
+    Run(game::FlightRules::JumpSeconds() + 0.1f);
+    hold(false);
+    EXPECT_TRUE(Ledger()->Escaped);
+    EXPECT_TRUE(Game()->GameEnded());
+    EXPECT_FALSE(Ledger()->jumpHeld);
+}
+
+TEST_F(CabinActionsTest, EachDrawnEventIsCarriedOut) {
+    Fly(2);
+    using game::FlightEvent;
+    Ledger()->Dispatch(FlightEvent::Fire);
+    EXPECT_TRUE(Timeline()->HasFires());
+    Ledger()->Dispatch(FlightEvent::Ice);
+    EXPECT_TRUE(Timeline()->HasIce());
+    int started = Timeline()->ScenariosStarted;
+    Ledger()->Dispatch(FlightEvent::Helicopter);
+    Ledger()->Dispatch(FlightEvent::Passenger);
+    EXPECT_EQ(Timeline()->ScenariosStarted, started);
+    Ledger()->Impact();
+    Ledger()->Impact();
+    Ledger()->Dispatch(FlightEvent::Canyon);
+    EXPECT_EQ(Timeline()->CurrentScenario, 4);
+    EXPECT_EQ(Ledger()->scenarioImpactVersion, Ledger()->impactVersion);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CabinActionsTest, TheCountLabelShowsOverTheAimedBagWhileItCanBeSearched) {
+    Fly(0);
+    engine::GameObject* count = engine.scene()->FindIncludingInactive("SearchCount");
+    ASSERT_NE(count, nullptr);
+    auto* text = count->GetComponent<engine::WorldLabel>();
+    AimAtBag(1);
+    ASSERT_TRUE(count->activeSelf());
+    EXPECT_EQ(text->text, std::to_string(game::FlightRules::BaggageSearches()));
+    EXPECT_LT(glm::length(count->transform()->position() - Bag(1)->SearchUiPosition()), 1e-4f);
+    EXPECT_GT(Bag(1)->SearchUiPosition().y, Bag(1)->transform()->position().y + 0.45f);
+    // Hidden while a search runs, and for a bag with no searches left.
+    ASSERT_TRUE(Ledger()->StartSearch(Bag(1)));
+    Run(Frame);
+    EXPECT_FALSE(count->activeSelf());
+    Ledger()->CancelSearch(nullptr);
+    Bag(1)->Remaining = 0;
+    Run(Frame);
+    EXPECT_FALSE(count->activeSelf());
+    EXPECT_FALSE(Bag(1)->Consume());
+    EXPECT_EQ(Bag(1)->Remaining, 0);
+    // A bag without a renderer has its label one metre above its origin.
+    engine::GameObject* plain = engine.scene()->CreateObject("PlainBag");
+    plain->transform()->SetPosition(engine::Vec3(1, 2, 3));
+    auto* bag = plain->AddComponent<game::FlightBaggage>();
+    EXPECT_LT(glm::length(bag->SearchUiPosition() - engine::Vec3(1, 3, 3)), 1e-5f);
 }
 
 } // namespace
