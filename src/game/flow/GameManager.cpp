@@ -641,7 +641,6 @@ void GameManager::ResumeAfterRevive() {
     engine::Prefs::Save();
     SetShown(ExitPanel, false);
     ApplyUiState(UiFlowState::Flight);
-    if (engine::GameObject* touch = touchControlsRoot.Get()) touch->SetActive(true);
     if (ObjectiveQueue* objectives = ObjectiveQueue::Instance) objectives->RefreshObjectives();
     engine::Canvas::ForceUpdateCanvases();
     Notification("飞机已修复，继续飞行！", 3.0f);
