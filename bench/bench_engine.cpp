@@ -1,39 +1,22 @@
-// The engine's own costs: a frame of the game scene in flight, building and reloading the scene,
-// heap allocations in a steady-state frame, and the per-frame dispatch against a plain loop.
-#include "app/GameSession.h"
-#include "content/Scenes.h"
+// The engine's own costs: a frame of the game scene in flight, a whole headless flight against the
+// clock, building and reloading the scene, heap allocations in a steady-state frame, and the
+// per-frame dispatch against plain loops over the same objects.
+#include "FlyingGame.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
-#include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
-#include "game/flow/GameManager.h"
 #include "CountingAllocator.h"
 #include <benchmark/benchmark.h>
-#include <atomic>
-#include <cstdlib>
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <memory>
-#include <new>
 #include <vector>
-
 
 namespace {
 
-// The game scene with a paid route 0, the player and three crew mates, and the clock running.
-std::unique_ptr<engine::Engine> FlyingGame() {
-    engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
-    engine::Prefs::CloseWithoutSaving();
-    auto e = std::make_unique<engine::Engine>();
-    content::RegisterScenes(*e);
-    e->LoadSceneNow(content::GameSceneIndex);
-    for (int i = 0; i < 5; ++i) e->Frame(app::GameSession::ScriptedFrameTime);
-    if (auto* ledger = game::FlightEconomy::Instance) ledger->BeginRoute(0, true);
-    if (auto* gm = game::GameManager::Instance) gm->RPC_Gamestart();
-    for (int i = 0; i < 5; ++i) e->Frame(app::GameSession::ScriptedFrameTime);
-    if (auto* timeline = game::ScenarioManager::Instance) timeline->StartFlight();
-    for (int i = 0; i < 120; ++i) e->Frame(app::GameSession::ScriptedFrameTime);
-    return e;
-}
+using bench::FlyingGame;
 
 void BM_GameFrameInFlight(benchmark::State& state) {
     auto e = FlyingGame();
@@ -43,16 +26,20 @@ BENCHMARK(BM_GameFrameInFlight)->Unit(benchmark::kMicrosecond);
 
 void BM_SteadyStateAllocationsPerFrame(benchmark::State& state) {
     auto e = FlyingGame();
-    long total = 0;
+    long total = 0, driver = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         long before = bench::allocations.load();
+        long driverBefore = bench::driverAllocations.load();
         e->Frame(app::GameSession::ScriptedFrameTime);
         total += bench::allocations.load() - before;
+        driver += bench::driverAllocations.load() - driverBefore;
         ++frames;
     }
-    // Goal: 0.
-    state.counters["allocs/frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    // Goal: 0 by the game's own code (every allocator entry counted); no driver runs headless.
+    const double n = frames ? static_cast<double>(frames) : 1.0;
+    state.counters["allocs/frame"] = static_cast<double>(total) / n;
+    state.counters["driver_allocs/frame"] = static_cast<double>(driver) / n;
 }
 BENCHMARK(BM_SteadyStateAllocationsPerFrame)->Unit(benchmark::kMicrosecond);
 
@@ -72,7 +59,37 @@ struct Empty : engine::Component {
 
 constexpr int kObjects = 10000;
 
-void BM_Dispatch10kComponents(benchmark::State& state) {
+// Seconds of game time per second of wall-clock time over a 600-second flight, one thread, every
+// frame at the scripted frame time (goal: at least 600).
+void BM_HeadlessFlight600s(benchmark::State& state) {
+    constexpr double FlightSeconds = 600.0;
+    const int frames = static_cast<int>(FlightSeconds / app::GameSession::ScriptedFrameTime + 0.5);
+    double wall = 0.0;
+    bool stillFlying = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = FlyingGame();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) e->Frame(app::GameSession::ScriptedFrameTime);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto* timeline = game::ScenarioManager::Instance;
+        stillFlying = stillFlying && timeline && timeline->FlightActive;
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["x_real_time"] = wall > 0.0 ? FlightSeconds * runs / wall : 0.0;
+    state.counters["flying_at_end"] = stillFlying ? 1.0 : 0.0;
+}
+BENCHMARK(BM_HeadlessFlight600s)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The scene's per-frame dispatch of 10,000 components against two yardsticks, taken in turn in
+// every iteration so that all three see the same machine: a plain loop of virtual calls over the
+// same components, and the same virtual call over 10,000 components laid out in one array.
+// Goals: dispatch/plain at most 1.15, dispatch/array at most 1.5.
+void BM_DispatchAgainstPlainLoops(benchmark::State& state) {
     engine::Engine e;
     e.RegisterScene(0, "Dispatch", [](engine::Scene& s) {
         for (int i = 0; i < kObjects; ++i) s.CreateObject("o")->AddComponent<Empty>();
@@ -80,23 +97,44 @@ void BM_Dispatch10kComponents(benchmark::State& state) {
     e.LoadSceneNow(0);
     e.Frame(0.016f);
     engine::Scene* scene = e.scene();
-    for (auto _ : state) scene->RunUpdate();
-}
-BENCHMARK(BM_Dispatch10kComponents)->Unit(benchmark::kMicrosecond);
+    std::vector<engine::Component*> scattered;
+    for (Empty* c : scene->FindObjectsOfType<Empty>()) scattered.push_back(c);
+    auto packed = std::make_unique<Empty[]>(kObjects);
+    std::vector<engine::Component*> contiguous;
+    for (int i = 0; i < kObjects; ++i) contiguous.push_back(&packed[static_cast<size_t>(i)]);
 
-// The yardstick for the dispatch above (goal: within 1.5 times of it): a plain loop of virtual
-// calls over the same 10,000 components.
-void BM_PlainVirtualLoop10k(benchmark::State& state) {
-    engine::Engine e;
-    e.RegisterScene(0, "Dispatch", [](engine::Scene& s) {
-        for (int i = 0; i < kObjects; ++i) s.CreateObject("o")->AddComponent<Empty>();
-    });
-    e.LoadSceneNow(0);
-    std::vector<engine::Component*> objects;
-    for (Empty* c : e.scene()->FindObjectsOfType<Empty>()) objects.push_back(c);
-    for (auto _ : state)
+    using clock = std::chrono::steady_clock;
+    auto loop = [](const std::vector<engine::Component*>& objects) {
         for (engine::Component* o : objects) o->Update();
+    };
+    // Per-iteration times of dispatch, plain loop and contiguous array; medians, so that a run
+    // preempted on a busy machine does not tip the ratios.
+    std::array<std::vector<double>, 3> seconds;
+    for (auto& v : seconds) v.reserve(1 << 16);
+    int turn = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+            int which = (turn + k) % 3;
+            auto start = clock::now();
+            if (which == 0) scene->RunUpdate();
+            else loop(which == 1 ? scattered : contiguous);
+            seconds[static_cast<size_t>(which)].push_back(std::chrono::duration<double>(clock::now() - start).count());
+        }
+        ++turn;
+    }
+    std::array<double, 3> median{};
+    for (size_t i = 0; i < 3; ++i) {
+        auto& v = seconds[i];
+        if (v.empty()) return;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        median[i] = v[v.size() / 2];
+    }
+    state.counters["dispatch_ns"] = median[0] / kObjects * 1e9;
+    state.counters["plain_ns"] = median[1] / kObjects * 1e9;
+    state.counters["array_ns"] = median[2] / kObjects * 1e9;
+    state.counters["dispatch/plain"] = median[1] > 0.0 ? median[0] / median[1] : 0.0;
+    state.counters["dispatch/array"] = median[2] > 0.0 ? median[0] / median[2] : 0.0;
 }
-BENCHMARK(BM_PlainVirtualLoop10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatchAgainstPlainLoops)->Unit(benchmark::kMicrosecond);
 
 } // namespace

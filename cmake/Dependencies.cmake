@@ -7,6 +7,8 @@ find_package(OpenAL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(nlohmann_json 3 REQUIRED CONFIG)
+# Exact big-number arithmetic (header-only Boost.Multiprecision).
+find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

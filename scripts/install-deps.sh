@@ -8,10 +8,11 @@ packages=(
   libsdl2-dev libimgui-dev libfreetype-dev
   libbullet-dev librecast-dev
   libopenal-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libstb-dev libglm-dev
+  nlohmann-json3-dev libboost-dev libcurl4-openssl-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-wqy-microhei fonts-noto-cjk
+  strace xvfb xauth xdotool
 )
 
 missing=()

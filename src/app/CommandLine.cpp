@@ -3,8 +3,10 @@
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "app/StateDump.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include <cstdio>
 #include <chrono>
@@ -19,17 +21,21 @@ int RunHeadless(GameSession& session) {
     ScriptRunner play(session, std::cout, std::cerr);
     std::string error;
     auto run = [&](const char* line) {
-        if (!play.RunLine(line, error)) std::cerr << "demo: " << line << ": " << error << '\n';
+        if (play.RunLine(line, error)) return true;
+        std::cerr << "skycrew: the demo flight stopped at '" << line << "': " << error << '\n';
+        return false;
     };
-    run("wait 4");
-    run("try-click DailyOk");
-    run("click Button_Start");
-    run("click RouteCard0");
-    run("frames 30");
-    if (auto* timeline = game::ScenarioManager::Instance) timeline->StartFlight();
+    for (const char* line : {"wait 4", "try-click DailyOk", "click Button_Start", "click RouteCard0", "frames 30"})
+        if (!run(line)) return 1;
+    auto* timeline = game::ScenarioManager::Instance;
+    if (!timeline) {
+        std::cerr << "skycrew: the demo flight found no flight timeline to start\n";
+        return 1;
+    }
+    timeline->StartFlight();
     std::cout << "Demo flight on route 0: the crew has started the plane.\n";
     for (int second = 10; second <= 60; second += 10) {
-        run("wait 10");
+        if (!run("wait 10")) return 1;
         const nlohmann::json s = StateDump::Capture(session.Scene());
         if (!s.contains("timeline")) break;
         const auto& t = s["timeline"];
@@ -38,6 +44,16 @@ int RunHeadless(GameSession& session) {
     }
     std::cout << StateDump::Capture(session.Scene()).dump(2) << '\n';
     return 0;
+}
+
+// What was asked for must have reached standard output (a full disk, a closed pipe).
+int CheckOutput(int rc) {
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || !std::cout) {
+        std::cerr << "skycrew: standard output could not be written\n";
+        return rc == 0 ? 1 : rc;
+    }
+    return rc;
 }
 
 int RunWindow(GameSession& session) {
@@ -52,7 +68,7 @@ int RunWindow(GameSession& session) {
 }
 } // namespace
 
-int RunCommandLine(int argc, char** argv, const PresenterFactory& openWindow) {
+int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& openWindow) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = Options::Parse(args, error);
@@ -62,28 +78,41 @@ int RunCommandLine(int argc, char** argv, const PresenterFactory& openWindow) {
     }
     if (options->help) {
         std::cout << Options::Usage();
-        return 0;
+        return CheckOutput(0);
     }
+    if (options->scriptHelp) {
+        ScriptRegistry::Default().PrintHelp(std::cout);
+        return CheckOutput(0);
+    }
+    engine::Log::SetLevel(options->logLevel);
     if (options->seed) engine::Random::InitState(*options->seed);
+    // Without --touch the layout follows the devices in use: first person with a mouse, the
+    // on-screen controls once the screen is touched.
+    engine::Input::PinMobileMode(options->touch);
+    // The rule tables are data: a broken file stops the start before anything runs.
+    if (std::string rulesError; !game::FlightRules::Load(rulesError)) {
+        engine::Log::Error("skycrew: " + rulesError);
+        return 1;
+    }
 
     const bool wantWindow = options->scriptPath.empty() ? !options->headless : options->window;
     std::unique_ptr<Presenter> presenter;
     if (wantWindow) {
-        if (openWindow) presenter = openWindow(WindowOptions{1280, 720, false, true, !options->scriptPath.empty()});
+        if (openWindow) presenter = openWindow(platform::WindowOptions{1280, 720, false, true, !options->scriptPath.empty()});
         if (!presenter && options->window) {
             std::cerr << "skycrew: --window was asked for but no window could be opened\n";
             return 1;
         }
-        if (!presenter) std::cout << "No display available: playing a headless demo flight instead.\n";
+        if (!presenter) engine::Log::Info("No display available: playing a headless demo flight instead.");
     }
 
     GameSession session(options->prefsDir, presenter.get());
     if (!options->scriptPath.empty()) {
         ScriptRunner runner(session, std::cout, std::cerr);
-        return runner.RunFile(options->scriptPath);
+        return CheckOutput(runner.RunFile(options->scriptPath));
     }
     if (presenter) return RunWindow(session);
-    return RunHeadless(session);
+    return CheckOutput(RunHeadless(session));
 }
 
 } // namespace app

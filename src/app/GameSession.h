@@ -1,10 +1,14 @@
 #pragma once
-#include "app/Presenter.h"
 #include "engine/Engine.h"
+#include "platform/Presenter.h"
 #include <filesystem>
 #include <memory>
 
 namespace app {
+
+// The window the app draws through is the platform's interface.
+using platform::Presenter;
+using platform::WindowOptions;
 
 // One run of the game: the engine with the game's scenes, the stored preferences and, when there
 // is a window, the presenter that draws and feeds input.

@@ -4,13 +4,19 @@
 namespace app {
 
 const char* Options::Usage() {
-    return "usage: skycrew [--headless] [--script FILE [--window]] [--prefs DIR] [--seed N]\n"
+    return "usage: skycrew [--headless] [--script FILE [--window]] [--prefs DIR] [--seed N] [--touch]\n"
+           "               [--log-level error|warn|info|debug]\n"
+           "       skycrew --script-help\n"
            "  (no options)     the game in a window; without a display, a headless demo flight\n"
            "  --headless       no window: the same game loop, printing its progress\n"
            "  --script FILE    scripted play (headless unless --window)\n"
+           "  --script-help    list the commands a script may use\n"
            "  --window         with --script: play it in a real window (screenshots need this)\n"
            "  --prefs DIR      keep stored preferences in DIR\n"
-           "  --seed N         seed the shared random generator\n";
+           "  --seed N         seed the shared random generator\n"
+           "  --log-level L    lowest level of the diagnostics on stderr (default info;\n"
+           "                   debug adds the host bridge's line for each call)\n"
+           "  --touch          the on-screen touch controls throughout (a mouse drives them too)\n";
 }
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -26,7 +32,9 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--window") o.window = true;
+        else if (a == "--touch") o.touch = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--script-help") o.scriptHelp = true;
         else if (a == "--script") {
             auto v = value("a script file");
             if (!v) return std::nullopt;
@@ -45,6 +53,15 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.seed = n;
+        } else if (a == "--log-level") {
+            auto v = value("error, warn, info or debug");
+            if (!v) return std::nullopt;
+            auto level = engine::Log::ParseLevel(*v);
+            if (!level) {
+                error = "--log-level needs error, warn, info or debug, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.logLevel = *level;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

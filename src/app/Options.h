@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Log.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@ struct Options {
     std::string scriptPath;     // empty: no scripted play
     std::string prefsDir;       // empty: the user's data folder
     std::optional<unsigned> seed;
+    bool touch = false;         // the touch layout throughout, as on a phone
+    engine::Log::Level logLevel = engine::Log::Level::Info; // lowest level written to stderr
     bool help = false;
+    bool scriptHelp = false;    // print the scripted-play commands
 
     // Parses argv; on a bad argument returns none and sets error to a one-line message.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/GameSession.h"
+#include "app/ScriptRegistry.h"
 #include <nlohmann/json.hpp>
 #include <filesystem>
 #include <iosfwd>
@@ -7,21 +8,22 @@
 
 namespace app {
 
-// Scripted play: one command a line, run against a game session at a fixed frame time.
-//   seed N | pref KEY VALUE | pref-string KEY VALUE | unpref KEY | click NAME | try-click NAME | key KEY | hold NAME VALUE
-//   release | look DX DY | teleport X Y Z [YAW] | wait SECONDS | frames N | screenshot FILE
-//   dump FILE | expect PATH OP VALUE | expect-text NAME OP VALUE | expect-shown NAME BOOL
-//   expect-interactable NAME BOOL
-//   print PATH | restart | echo TEXT
-//   break-hull N | light-fire N | ice-wing N   (damage on demand: hull part, fire slot, wing-ice slot N)
-// "# ..." is a comment. ${today} and ${yesterday} expand to UTC dates as yyyyMMdd.
-// A line that cannot be carried out stops the run with a message naming the line.
+// Scripted play: one command a line, run against a game session at a fixed frame time. The
+// commands are the rows of ScriptRegistry (skycrew --script-help prints them). "# ..." is a
+// comment; ${today} and ${yesterday} expand to UTC dates as yyyyMMdd. A line that cannot be
+// carried out stops the run with a message naming the file and line.
 class ScriptRunner {
 public:
-    ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err);
+    ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err,
+                 const ScriptRegistry& commands = ScriptRegistry::Default());
+
+    static constexpr std::size_t MaxScriptBytes = 16u << 20;
 
     // Runs a script file; 0 when every line was carried out.
     int RunFile(const std::filesystem::path& path);
+    // Reads a script: a regular file of at most MaxScriptBytes (a pipe or a device is refused
+    // without reading from it). False with a message naming the file otherwise.
+    static bool ReadScript(const std::filesystem::path& path, std::string& text, std::string& error);
     // Runs one line; false with a message in error when it could not be carried out.
     bool RunLine(const std::string& line, std::string& error);
 
@@ -33,13 +35,10 @@ public:
     static std::string Expand(const std::string& line);
 
 private:
-    void Frames(int count);
-    bool Click(const std::string& name, bool mustSucceed, std::string& error);
-
     GameSession& session;
     std::ostream& out;
     std::ostream& err;
-    std::filesystem::path baseDir;
+    const ScriptRegistry& commands;
 };
 
 } // namespace app

@@ -23,7 +23,7 @@ void Piece(engine::Scene& scene, GameObject* bone, MeshRenderer::Mesh mesh, Vec3
 }
 
 void Pose(Animator& a, const char* bone, Vec3 euler) {
-    if (Transform* t = a.transform()->FindDeep(bone)) t->SetLocalEulerAngles(euler);
+    if (Transform* t = a.Bone(bone)) t->SetLocalEulerAngles(euler);
 }
 
 // Legs swing with the walking speed; arms swing opposite.

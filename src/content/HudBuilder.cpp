@@ -80,6 +80,8 @@ void BuildHud(engine::Scene& scene, engine::GameObject* canvas, game::GameManage
     engine::Image* fill = ui::Panel(scene, "Fill", gaugeBack->gameObject(), {0.0f, 0.5f}, {612, 26}, palette::Good, {4, 0});
     fill->fill = engine::Image::Fill::Horizontal;
     fill->cornerRadius = 13.0f;
+    gauge->fillImage = fill;
+    gauge->UpdateVisuals();
     ui::Text(scene, "StabilityCaption", gaugeBack->gameObject(), {0.5f, 0.5f}, {600, 30}, "飞机稳定度",
              ui::Outlined(24));
     game.planeStability = gauge;
@@ -114,13 +116,13 @@ void BuildHud(engine::Scene& scene, engine::GameObject* canvas, game::GameManage
 
     engine::GameObject* pc = ui::Group(scene, names::PcControlsUi, hud);
     game.PCControlsUI = pc;
-    ui::Text(scene, "PCHints", pc, {0.0f, 1.0f}, {640, 120}, "WASD 移动  空格 跳跃  鼠标左键 互动",
+    ui::Text(scene, "PCHints", pc, {0.0f, 1.0f}, {640, 120}, "WASD 移动  鼠标 转动视角  空格 跳跃\nE 或左键 互动  G 丢下  Esc 菜单",
              ui::Outlined(26, palette::TextDim, engine::Label::Align::BottomLeft), {40, -40});
     game.steerPC = ui::Text(scene, names::SteerPc, pc, {0.5f, 1.0f}, {600, 40}, "A / D 转向  E 离开驾驶座",
                             ui::Outlined(28), {0, -200})
                        ->gameObject();
     game.exitButtonPC =
-        ui::Text(scene, names::GunExitPc, pc, {0.5f, 1.0f}, {600, 40}, "E 离开机枪", ui::Outlined(28), {0, -250})
+        ui::Text(scene, names::GunExitPc, pc, {0.5f, 1.0f}, {600, 40}, "F 离开机枪", ui::Outlined(28), {0, -250})
             ->gameObject();
 
     engine::Button* menu =

@@ -20,7 +20,7 @@
 #include "game/progression/Coins.h"
 #include "game/progression/CurrencyManager.h"
 #include "game/progression/DailyRewardManager.h"
-#include <array>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -57,10 +57,11 @@ GameObject* Popup(engine::Scene& scene, const std::string& name, GameObject* par
     return root;
 }
 
-const std::array<const char*, 6> RouteRisk{"风险：低", "风险：较低", "风险：中等", "风险：较高", "风险：高", "风险：极高"};
-const std::array<const char*, 6> RouteBlurb{"平稳的短途航班，适合熟悉机舱", "风暴季的货运航线",
-                                            "穿越火山带的救援飞行", "满载危险品的长途航线",
-                                            "极端天气与密集袭击", "最后的终极考验"};
+// The card grid: top of the first row, card height, gap and the widest a row may be.
+constexpr float CardTop = 230.0f;
+constexpr float CardHeight = 320.0f;
+constexpr float CardGap = 36.0f;
+constexpr float GridWidth = 1800.0f;
 
 std::string Trimmed(float v) {
     std::string s = std::to_string(v);
@@ -141,39 +142,61 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
         root->SetActive(false);
         return root;
     };
-    // Cards sit in a 3 × 2 grid centred below the title.
-    constexpr Vec2 CardSize{540, 340};
-    auto cardOffset = [](int i) {
-        const int col = i % 3, row = i / 3;
-        return Vec2((static_cast<float>(col) - 1.0f) * 580.0f, 250.0f + static_cast<float>(row) * 380.0f);
+    // Cards sit in a grid centred below the title, three to a row while six or fewer, wider rows
+    // beyond; the grid ends above the waiting line and the bottom bar.
+    struct CardGrid {
+        int columns;
+        Vec2 size;
+        Vec2 Offset(int i) const {
+            const int col = i % columns, row = i / columns;
+            const float centred = static_cast<float>(col) - static_cast<float>(columns - 1) * 0.5f;
+            return {centred * (size.x + CardGap), CardTop + static_cast<float>(row) * (size.y + CardGap)};
+        }
+    };
+    auto gridFor = [](int count) {
+        const int columns = std::max(3, (count + 1) / 2);
+        const float width = std::min(540.0f, (GridWidth - CardGap * static_cast<float>(columns - 1)) / static_cast<float>(columns));
+        return CardGrid{columns, {width, CardHeight}};
+    };
+    auto refusedClick = [](engine::Button* button, std::function<void()> explain) {
+        button->onRefusedClick.AddEditorListener(std::move(explain));
     };
 
     GameObject* routePanel = cardMenu("RoutePanel", "选择航线", "票价越高，奖励越丰厚，危险也越大", "CloseRoutes");
     menu->routePanel = routePanel;
-    for (int i = 0; i < UIGameMenu::CardCount; ++i) {
-        const auto idx = static_cast<size_t>(i);
+    const int routeCount = game::FlightRules::RouteCount();
+    const CardGrid routeGrid = gridFor(routeCount);
+    const Vec2 CardSize = routeGrid.size;
+    const float inner = CardSize.x - 60.0f;
+    for (int i = 0; i < routeCount; ++i) {
+        const game::FlightRules::Table::Route& route = game::FlightRules::RouteAt(i);
         GameObject* card =
-            ui::Box(scene, "RouteCard" + std::to_string(i), routePanel, {0.5f, 0}, CardSize, cardOffset(i));
+            ui::Box(scene, "RouteCard" + std::to_string(i), routePanel, {0.5f, 0}, CardSize, routeGrid.Offset(i));
         card->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
         ui::Paint(card, palette::Card, 26.0f);
         auto* button = card->AddComponent<engine::Button>();
         button->onClick.AddEditorListener([menuRef, i] {
             if (UIGameMenu* m = menuRef.Get()) m->EnterRoute(i);
         });
+        refusedClick(button, [menuRef, i] {
+            if (UIGameMenu* m = menuRef.Get()) m->ExplainRoute(i);
+        });
         GameObject* band = ui::Box(scene, "Band", card, {0.5f, 0}, {CardSize.x, 10}, {0, 0});
         band->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
         ui::Paint(band, i < 2 ? palette::Green : (i < 4 ? palette::Action : palette::Risk), 4.0f)->raycastTarget =
             false;
-        ui::Text(scene, "Number", card, {0, 0}, {300, 40}, "航线 " + std::to_string(i + 1),
-                 {28, palette::SubText, Label::Align::Left}, {32, 30});
-        ui::Text(scene, "Name", card, {0, 0}, {480, 64}, std::string(game::FlightRules::RouteNames[idx]),
-                 {50, palette::MenuText, Label::Align::Left, true}, {32, 70});
-        ui::Text(scene, "Blurb", card, {0, 0}, {480, 40}, RouteBlurb[idx], {28, palette::SubText, Label::Align::Left},
-                 {32, 140});
-        ui::Text(scene, "Risk", card, {0, 0}, {480, 40},
-                 std::string(RouteRisk[idx]) + "   耐久消耗 ×" + Trimmed(game::FlightRules::Wear[idx]),
-                 {30, i < 2 ? palette::Green : palette::Risk, Label::Align::Left}, {32, 190});
-        GameObject* priceRow = ui::Box(scene, "Ticket", card, {0, 1}, {476, 72}, {32, -24});
+        ui::Text(scene, "Number", card, {0, 0}, {300, 36}, "航线 " + std::to_string(i + 1),
+                 {28, palette::SubText, Label::Align::Left}, {32, 20});
+        ui::Text(scene, "Name", card, {0, 0}, {inner, 64}, route.name,
+                 {50, palette::MenuText, Label::Align::Left, true}, {32, 50});
+        ui::Text(scene, "Blurb", card, {0, 0}, {inner, 38}, route.blurb, {28, palette::SubText, Label::Align::Left},
+                 {32, 114});
+        ui::Text(scene, "Risk", card, {0, 0}, {inner, 38}, route.risk + "   耐久消耗 ×" + Trimmed(route.wear),
+                 {30, i < 2 ? palette::Green : palette::Risk, Label::Align::Left}, {32, 152});
+        ui::Text(scene, "Interval", card, {0, 0}, {inner, 34},
+                 "事件间隔 " + Trimmed(route.intervalMin) + " 至 " + Trimmed(route.intervalMax) + " 米",
+                 {26, palette::SubText, Label::Align::Left}, {32, 190});
+        GameObject* priceRow = ui::Box(scene, "Ticket", card, {0, 1}, {inner - 4, 72}, {32, -20});
         priceRow->GetComponent<engine::RectTransform>()->pivot = {0, 1};
         ui::Paint(priceRow, Vec4(0.08f, 0.11f, 0.20f, 1.0f), 20.0f)->raycastTarget = false;
         ui::Text(scene, "Caption", priceRow, {0, 0.5f}, {120, 60}, "机票", {30, palette::SubText, Label::Align::Left},
@@ -182,41 +205,46 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
             engine::Image::Shape::Circle;
         game::FlightMenuCard entry;
         entry.action = button;
-        entry.priceText =
-            ui::Text(scene, "Price", priceRow, {1, 0.5f}, {300, 60}, std::to_string(game::FlightRules::Tickets[idx]),
-                     {40, palette::Gold, Label::Align::Right, true}, {-80, 0});
+        entry.priceText = ui::Text(scene, "Price", priceRow, {1, 0.5f}, {inner - 240, 60}, std::to_string(route.ticket),
+                                   {40, palette::Gold, Label::Align::Right, true}, {-80, 0});
         menu->routeCards.push_back(entry);
     }
 
     GameObject* fleetPanel = cardMenu("FleetPanel", "机队升级", "升级永久生效，让之后的每次飞行更安全、更赚钱", "CloseFleet");
     menu->fleetPanel = fleetPanel;
-    for (int i = 0; i < UIGameMenu::CardCount; ++i) {
-        const auto idx = static_cast<size_t>(i);
+    const int upgradeCount = game::FlightRules::UpgradeCount();
+    const CardGrid fleetGrid = gridFor(upgradeCount);
+    for (int i = 0; i < upgradeCount; ++i) {
+        const game::FlightRules::Table::Upgrade& upgrade = game::FlightRules::UpgradeAt(static_cast<game::FleetUpgrade>(i));
+        const Vec2 size = fleetGrid.size;
         GameObject* card =
-            ui::Box(scene, "FleetCard" + std::to_string(i), fleetPanel, {0.5f, 0}, CardSize, cardOffset(i));
+            ui::Box(scene, "FleetCard" + std::to_string(i), fleetPanel, {0.5f, 0}, size, fleetGrid.Offset(i));
         card->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
         ui::Paint(card, palette::Card, 26.0f);
         auto* button = card->AddComponent<engine::Button>();
         button->onClick.AddEditorListener([menuRef, i] {
             if (UIGameMenu* m = menuRef.Get()) m->UpgradeFleet(i);
         });
-        ui::Text(scene, "Name", card, {0, 0}, {480, 64}, std::string(game::FlightRules::UpgradeNames[idx]),
-                 {48, palette::MenuText, Label::Align::Left, true}, {32, 30});
+        refusedClick(button, [menuRef, i] {
+            if (UIGameMenu* m = menuRef.Get()) m->ExplainUpgrade(i);
+        });
+        ui::Text(scene, "Name", card, {0, 0}, {size.x - 60, 64}, upgrade.name,
+                 {48, palette::MenuText, Label::Align::Left, true}, {32, 28});
         game::FlightMenuCard entry;
         entry.action = button;
         entry.levelText =
-            ui::Text(scene, "Level", card, {0, 0}, {480, 44}, "当前等级：0",
-                     {32, palette::Secondary + Vec4(0.2f, 0.2f, 0.1f, 0.0f), Label::Align::Left}, {32, 104});
-        entry.effectText = ui::Text(scene, "Effect", card, {0, 0}, {480, 80}, "",
-                                    {30, palette::SubText, Label::Align::TopLeft}, {32, 152});
-        GameObject* priceRow = ui::Box(scene, "Cost", card, {0, 1}, {476, 72}, {32, -24});
+            ui::Text(scene, "Level", card, {0, 0}, {size.x - 60, 44}, "当前等级：0",
+                     {32, palette::Secondary + Vec4(0.2f, 0.2f, 0.1f, 0.0f), Label::Align::Left}, {32, 100});
+        entry.effectText = ui::Text(scene, "Effect", card, {0, 0}, {size.x - 60, 80}, "",
+                                    {30, palette::SubText, Label::Align::TopLeft}, {32, 146});
+        GameObject* priceRow = ui::Box(scene, "Cost", card, {0, 1}, {size.x - 64, 72}, {32, -20});
         priceRow->GetComponent<engine::RectTransform>()->pivot = {0, 1};
         ui::Paint(priceRow, Vec4(0.08f, 0.11f, 0.20f, 1.0f), 20.0f)->raycastTarget = false;
         ui::Text(scene, "Caption", priceRow, {0, 0.5f}, {120, 60}, "升级", {30, palette::SubText, Label::Align::Left},
                  {24, 0});
         ui::Paint(ui::Box(scene, "CoinIcon", priceRow, {1, 0.5f}, {40, 40}, {-24, 0}), palette::Gold, 20.0f)->shape =
             engine::Image::Shape::Circle;
-        entry.priceText = ui::Text(scene, "Price", priceRow, {1, 0.5f}, {300, 60}, "",
+        entry.priceText = ui::Text(scene, "Price", priceRow, {1, 0.5f}, {size.x - 300, 60}, "",
                                    {40, palette::Gold, Label::Align::Right, true}, {-80, 0});
         menu->fleetCards.push_back(entry);
     }
@@ -253,9 +281,17 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
         GameObject* g = ui::Box(scene, "Slider", r, {1, 0.5f}, {540, 40}, {0, 0});
         ui::Paint(g, palette::CardEdge, 20.0f);
         auto* s = g->AddComponent<engine::Slider>();
-        s->SetValueWithoutNotify(1.0f);
         GameObject* fill = ui::Group(scene, "Fill", g);
-        ui::Paint(fill, palette::Secondary, 20.0f)->raycastTarget = false;
+        engine::Image* fillImage = ui::Paint(fill, palette::Secondary, 20.0f);
+        fillImage->raycastTarget = false;
+        fillImage->fill = engine::Image::Fill::Horizontal;
+        GameObject* handle = ui::Box(scene, "Handle", g, {1, 0.5f}, {56, 56}, {0, 0});
+        engine::Image* knob = ui::Paint(handle, palette::MenuText, 28.0f);
+        knob->shape = engine::Image::Shape::Circle;
+        knob->raycastTarget = false;
+        s->fillImage = fillImage;
+        s->handleRect = ui::Rect(handle);
+        s->SetValueWithoutNotify(1.0f);
         return s;
     };
     slider(row("Music", "音乐", 0));
@@ -263,10 +299,15 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     {
         GameObject* r = row("Notifications", "通知提醒", 220);
         GameObject* t = ui::Box(scene, "Toggle", r, {1, 0.5f}, {120, 60}, {0, 0});
-        ui::Paint(t, palette::Green, 30.0f);
-        t->AddComponent<engine::Toggle>()->SetIsOnWithoutNotify(true);
-        ui::Paint(ui::Box(scene, "Knob", t, {1, 0.5f}, {52, 52}, {-4, 0}), palette::MenuText, 26.0f)->raycastTarget =
-            false;
+        engine::Image* back = ui::Paint(t, palette::Green, 30.0f);
+        auto* toggle = t->AddComponent<engine::Toggle>();
+        GameObject* knob = ui::Box(scene, "Knob", t, {1, 0.5f}, {52, 52}, {-4, 0});
+        ui::Paint(knob, palette::MenuText, 26.0f)->raycastTarget = false;
+        toggle->background = back;
+        toggle->knob = ui::Rect(knob);
+        toggle->onColor = palette::Green;
+        toggle->offColor = palette::Quiet;
+        toggle->SetIsOnWithoutNotify(true);
     }
     {
         GameObject* r = row("Region", "地区", 330);
@@ -299,6 +340,16 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     offlinePanel("AbilitiesPanel", "技能", "技能请在机队升级中查看。", menu->abilitiesPanel);
     offlinePanel("CustomizePanel", "装扮", "装扮即将开放。", menu->customizePanel);
     offlinePanel("AbilityDetailsPanel", "技能详情", "", menu->abilitiesDetailsPanel);
+
+    // ---- privacy policy (the packaged text, read when first opened) ----
+    {
+        GameObject* policyBody = nullptr;
+        GameObject* policy = Popup(scene, "PrivacyPanel", mainMenu, {1400, 780}, "隐私政策", "ClosePrivacy",
+                                   call(&UIGameMenu::ClosePrivacyPolicy), &policyBody);
+        Label* text = ui::FillText(scene, "PolicyText", policyBody, "", {28, palette::SubText, Label::Align::TopLeft});
+        menu->privacyPanel = policy;
+        menu->privacyText = text;
+    }
 
     // ---- daily reward ----
     GameObject* dailyBody = nullptr;
@@ -365,6 +416,14 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
         b->gameObject()->AddComponent<game::ButtonMgr>()->name = kind;
     };
     hostButton("PrivacyButton", "隐私政策", 40, game::ButtonMgr::BTN::YINSI);
+    // Without a host activity to show its own policy dialog, the packaged policy opens in a panel.
+    if (auto* privacy = bottom->transform()->FindDeep("PrivacyButton"))
+        if (auto* b = privacy->GetComponent<engine::Button>())
+            b->onClick.AddEditorListener([menuRef] {
+                const game::Constant* bridge = game::Constant::instance;
+                if (bridge && bridge->ReachesHost()) return;
+                if (UIGameMenu* m = menuRef.Get()) m->OpenPrivacyPolicy();
+            });
     hostButton("ServiceButton", "联系客服", 260, game::ButtonMgr::BTN::KEFU);
     hostButton("MoreGamesButton", "更多游戏", 480, game::ButtonMgr::BTN::MOREGAME);
     {

@@ -5,8 +5,10 @@
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/host/ButtonMgr.h"
 #include "game/host/Constant.h"
 #include "game/host/Health.h"
 
@@ -36,6 +38,13 @@ void BuildStartupScene(engine::Scene& scene) {
              {38, palette::NoticeSubText}, {0, 20});
     ui::Text(scene, "Agency", panel, {0.5f, 1.0f}, {1400, 50}, "著作权人：", {32, palette::NoticeSubText}, {0, -170});
     ui::Text(scene, "Software", panel, {0.5f, 1.0f}, {1400, 50}, "登记号：", {32, palette::NoticeSubText}, {0, -110});
+    // The age badge for the age the host reports; hidden when there is no picture for it.
+    {
+        engine::GameObject* age = ui::Box(scene, "AgeIcon", panel, {1.0f, 0.0f}, {150, 150}, {-60, 60});
+        ui::Paint(age, engine::Vec4(1.0f), 12.0f);
+        age->AddComponent<engine::Button>();
+        age->AddComponent<game::ButtonMgr>()->name = game::ButtonMgr::BTN::AGE;
+    }
 
     auto* health = scene.CreateObject("Health")->AddComponent<game::Health>();
     health->health = panel;

@@ -19,7 +19,13 @@ public:
     const std::string& name() const { return objectName; }
     void SetName(std::string value) { objectName = std::move(value); }
     int layer() const { return objectLayer; }
-    void SetLayer(int value) { objectLayer = value; }
+    void SetLayer(int value) {
+        if (objectLayer == value) return;
+        objectLayer = value;
+        ++layerChanges;
+    }
+    // Grows whenever any object's layer changes (physics re-files its colliders only then).
+    static uint64_t LayerChanges() { return layerChanges; }
     const std::string& tag() const { return objectTag; }
     void SetTag(std::string value) { objectTag = std::move(value); }
 
@@ -55,6 +61,7 @@ private:
     std::string objectName;
     std::string objectTag;
     int objectLayer = 0;
+    static inline uint64_t layerChanges = 0;
     bool activeSelfFlag = true;
     bool activeInHierarchyFlag = true;
     bool destroyPending = false;
@@ -87,14 +94,14 @@ template <class T, class... Args> T* GameObject::AddComponent(Args&&... args) {
 
 template <class T> T* GameObject::GetComponent() const {
     for (const auto& c : components)
-        if (!c->destroyPending)
+        if (!c->IsDestroyPending())
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
 template <class T> void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components)
-        if (!c->destroyPending)
+        if (!c->IsDestroyPending())
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
 }
 

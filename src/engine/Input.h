@@ -52,9 +52,13 @@ public:
     static bool CursorVisible() { return cursorVisible; }
     static void SetCursor(bool locked, bool visible) { cursorLocked = locked; cursorVisible = visible; }
 
-    // Mobile layout of the on-screen controls and the control rig in charge.
-    static bool MobileMode() { return mobileMode; }
+    // Mobile layout: the on-screen touch controls are in charge instead of the desktop's
+    // first-person mouse and keyboard. The platform switches it with the devices in use (a touch
+    // turns it on, a mouse move off); pinned (the phone build, --touch) it stays on.
+    static bool MobileMode() { return mobileMode || mobilePinned; }
     static void SetMobileMode(bool on) { mobileMode = on; }
+    static bool MobileModePinned() { return mobilePinned; }
+    static void PinMobileMode(bool pinned) { mobilePinned = pinned; }
 
 private:
     static inline std::array<std::array<float, AxisCount>, static_cast<int>(Source::Count)> axes{};
@@ -68,6 +72,7 @@ private:
     static inline bool cursorLocked = false;
     static inline bool cursorVisible = true;
     static inline bool mobileMode = false;
+    static inline bool mobilePinned = false;
 };
 
 } // namespace engine

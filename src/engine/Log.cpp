@@ -8,7 +8,16 @@ Log::Sink& sink() {
     static Log::Sink s;
     return s;
 }
-bool quietFlag = false;
+Log::Level lowestLevel = Log::Level::Info;
+
+const char* prefix(Log::Level level) {
+    switch (level) {
+    case Log::Level::Error: return "error: ";
+    case Log::Level::Warning: return "warning: ";
+    case Log::Level::Debug: return "debug: ";
+    default: return "";
+    }
+}
 } // namespace
 
 void Log::Write(Level level, std::string_view message) {
@@ -16,9 +25,8 @@ void Log::Write(Level level, std::string_view message) {
         sink()(level, message);
         return;
     }
-    if (quietFlag && level == Level::Info) return;
-    const char* prefix = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
-    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
+    if (level < lowestLevel) return;
+    std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(message.size()), message.data());
 }
 
 Log::Sink Log::SetSink(Sink s) {
@@ -27,6 +35,16 @@ Log::Sink Log::SetSink(Sink s) {
     return old;
 }
 
-void Log::SetQuiet(bool quiet) { quietFlag = quiet; }
+void Log::SetLevel(Level lowest) { lowestLevel = lowest; }
+
+Log::Level Log::CurrentLevel() { return lowestLevel; }
+
+std::optional<Log::Level> Log::ParseLevel(std::string_view name) {
+    if (name == "error") return Level::Error;
+    if (name == "warn") return Level::Warning;
+    if (name == "info") return Level::Info;
+    if (name == "debug") return Level::Debug;
+    return std::nullopt;
+}
 
 } // namespace engine

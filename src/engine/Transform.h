@@ -58,11 +58,16 @@ public:
 
     // Grows whenever this transform's local pose changes (physics uses it to spot moved bodies).
     uint32_t Version() const { return version; }
+    // Grows whenever any transform's local pose or parent changes.
+    static uint64_t Changes() { return changes; }
 
 private:
     friend class GameObject;
     friend class Scene;
-    void Touch() { ++version; }
+    void Touch() {
+        ++version;
+        ++changes;
+    }
 
     Transform* parent = nullptr;
     std::vector<Transform*> children;
@@ -70,6 +75,7 @@ private:
     Quat localRot{1, 0, 0, 0};
     Vec3 localScl{1.0f};
     uint32_t version = 0;
+    static inline uint64_t changes = 0;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/AudioDevice.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -8,7 +9,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <algorithm>
-#include <cstdio>
 
 namespace platform {
 
@@ -26,14 +26,14 @@ void toAl(Vec3 v, float out[3]) {
 std::unique_ptr<AudioDevice> AudioDevice::Open() {
     ALCdevice* dev = alcOpenDevice(nullptr);
     if (!dev) {
-        std::puts("Audio: no sound device, playing silent.");
+        engine::Log::Info("Audio: no sound device, playing silent.");
         return nullptr;
     }
     ALCcontext* ctx = alcCreateContext(dev, nullptr);
     if (!ctx || !alcMakeContextCurrent(ctx)) {
         if (ctx) alcDestroyContext(ctx);
         alcCloseDevice(dev);
-        std::puts("Audio: the sound device could not be used, playing silent.");
+        engine::Log::Info("Audio: the sound device could not be used, playing silent.");
         return nullptr;
     }
     std::unique_ptr<AudioDevice> d(new AudioDevice());

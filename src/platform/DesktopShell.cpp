@@ -47,11 +47,11 @@ void removeLastCharacter(std::string& s) {
 }
 } // namespace
 
-app::PresenterFactory DesktopShell::Factory() {
-    return [](const app::WindowOptions& options) { return Open(options); };
+PresenterFactory DesktopShell::Factory() {
+    return [](const WindowOptions& options) { return Open(options); };
 }
 
-std::unique_ptr<app::Presenter> DesktopShell::Open(const app::WindowOptions& options) {
+std::unique_ptr<Presenter> DesktopShell::Open(const WindowOptions& options) {
     std::unique_ptr<DesktopShell> shell(new DesktopShell());
     std::string error;
     if (!shell->Init(options, error)) {
@@ -61,7 +61,7 @@ std::unique_ptr<app::Presenter> DesktopShell::Open(const app::WindowOptions& opt
     return shell;
 }
 
-bool DesktopShell::Init(const app::WindowOptions& options, std::string& error) {
+bool DesktopShell::Init(const WindowOptions& options, std::string& error) {
     scripted = options.scripted;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -77,6 +77,7 @@ bool DesktopShell::Init(const app::WindowOptions& options, std::string& error) {
         error = "no display available";
         return false;
     }
+    noFocusDriver = driver && std::string_view(driver) == "offscreen";
     // Game controllers are optional; a failure here only loses them.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
@@ -105,8 +106,7 @@ bool DesktopShell::Init(const app::WindowOptions& options, std::string& error) {
     SDL_GL_MakeCurrent(win(window), glContext);
     SetVsync(options.vsync && !options.scripted);
     const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::printf("Video driver: %s (%s)\n", SDL_GetCurrentVideoDriver(), gpu ? gpu : "unknown renderer");
-    std::fflush(stdout);
+    engine::Log::Info(std::string("Video driver: ") + SDL_GetCurrentVideoDriver() + " (" + (gpu ? gpu : "unknown renderer") + ")");
     // A software rasteriser pays dearly for multisampling: draw single-sampled there.
     if (gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"))) samples = 0;
 
@@ -209,13 +209,33 @@ void DesktopShell::ApplyScreenRequest() {
 }
 
 void DesktopShell::UpdateCursor() {
-    const bool focused = (SDL_GetWindowFlags(win(window)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    // The off-screen driver has neither focus nor relative mode: its one window counts as focused
+    // and its mouse as captured, so motion events reach the look as they would in a window.
+    const bool focused = noFocusDriver || (SDL_GetWindowFlags(win(window)) & SDL_WINDOW_INPUT_FOCUS) != 0;
     const bool lock = Input::CursorLocked() && focused && !scripted;
     if (lock != cursorLocked) {
-        SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+        if (SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE) != 0 && lock && !noFocusDriver)
+            engine::Log::Warning(std::string("no relative mouse mode here (") + SDL_GetError() +
+                                 "): the view turns by the cursor's movement");
         cursorLocked = lock;
+        // A mouse press on the on-screen controls ends when the mouse turns to looking.
+        if (lock && mouseOnTouch) {
+            touch->PointerUp(MousePointer);
+            mouseOnTouch = false;
+        }
     }
     SDL_ShowCursor(!lock && Input::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void DesktopShell::EnterTouchLayout() {
+    if (!Input::MobileMode()) Input::SetMobileMode(true);
+}
+
+void DesktopShell::LeaveTouchLayout() {
+    if (!Input::MobileMode() || Input::MobileModePinned()) return;
+    Input::SetMobileMode(false);
+    touch->ReleaseAll();
+    mouseOnTouch = false;
 }
 
 void DesktopShell::RouteEvent(const void* raw, engine::Scene* scene) {
@@ -245,6 +265,11 @@ void DesktopShell::RouteEvent(const void* raw, engine::Scene* scene) {
             SDL_StopTextInput();
         }
     };
+    // Every event goes to exactly one of: a text field, the UI canvas, the on-screen controls or
+    // the devices of the game (keyboard, captured mouse, game controller).
+    auto toGame = [&]() {
+        if (!scripted) devices->HandleEvent(e);
+    };
 
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -258,83 +283,106 @@ void DesktopShell::RouteEvent(const void* raw, engine::Scene* scene) {
             }
             return; // typing does not drive the game
         }
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!Fullscreen());
-        break;
+        if (e.key.keysym.sym == SDLK_F11) {
+            if (!e.key.repeat) SetFullscreen(!Fullscreen());
+            return;
+        }
+        toGame();
+        return;
     case SDL_TEXTINPUT:
         if (field) field->SetText(field->text() + e.text.text);
         return;
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        // A mouse in hand: the first-person controls of the desktop.
+        LeaveTouchLayout();
+        if (cursorLocked) {
+            toGame();
+            return;
+        }
         Vec2 p = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        if (!cursorLocked) Input::SetMousePosition(p);
-        if (mouseOnUi && scene) engine::UiEvents::PointerMove(*scene, p);
-        if (mouseOnTouch) touch->PointerMove(-1, p);
-        break;
+        Input::SetMousePosition(p);
+        if (mouseOnTouch) touch->PointerMove(MousePointer, p);
+        else if (canvasPointer == MousePointer && scene) engine::UiEvents::PointerMove(*scene, p);
+        return;
     }
     case SDL_MOUSEBUTTONDOWN: {
         if (e.button.which == SDL_TOUCH_MOUSEID) return;
-        Vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        bool toGame = true;
         if (!cursorLocked && e.button.button == SDL_BUTTON_LEFT) {
-            if (PointerToControls(scene, p) && touch->PointerDown(-1, p)) {
+            Vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (PointerToControls(scene, p) && touch->PointerDown(MousePointer, p)) {
                 mouseOnTouch = true;
-                toGame = false;
-            } else if (scene && engine::UiEvents::IsPointerOverUi(*scene, p)) {
-                mouseOnUi = true;
-                engine::UiEvents::PointerDown(*scene, p);
-                toGame = false;
-            } else if (editing) {
-                endEditing();
+                return;
             }
+            if (scene && canvasPointer == NoPointer && engine::UiEvents::IsPointerOverUi(*scene, p)) {
+                canvasPointer = MousePointer;
+                engine::UiEvents::PointerDown(*scene, p);
+                return;
+            }
+            if (editing) endEditing();
         }
-        if (!scripted) devices->HandleEvent(e, toGame);
+        toGame();
         return;
     }
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) return;
-        Vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         if (e.button.button == SDL_BUTTON_LEFT) {
-            if (mouseOnUi && scene) pointerUpOnUi(p);
-            if (mouseOnTouch) touch->PointerUp(-1);
-            mouseOnUi = mouseOnTouch = false;
+            if (mouseOnTouch) {
+                touch->PointerUp(MousePointer);
+                mouseOnTouch = false;
+                return;
+            }
+            if (canvasPointer == MousePointer) {
+                canvasPointer = NoPointer;
+                if (scene) pointerUpOnUi(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                return;
+            }
         }
-        break;
+        toGame();
+        return;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        // A touchpad's fingers are not on the screen: the system turns them into mouse events.
+        const SDL_TouchDeviceType kind = SDL_GetTouchDeviceType(e.tfinger.touchId);
+        if (kind == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || kind == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE) return;
+        EnterTouchLayout();
         Vec2 size = ScreenSize();
         Vec2 p(e.tfinger.x * size.x, e.tfinger.y * size.y);
-        long long id = static_cast<long long>(e.tfinger.fingerId);
+        const long long id = static_cast<long long>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
             // The canvas takes a finger when no other pointer is on it; else the controls may.
             if (PointerToControls(scene, p)) {
                 touch->PointerDown(id, p);
-            } else if (scene && !mouseOnUi && engine::UiEvents::IsPointerOverUi(*scene, p)) {
-                mouseOnUi = true;
+            } else if (scene && canvasPointer == NoPointer && engine::UiEvents::IsPointerOverUi(*scene, p)) {
+                canvasPointer = id;
                 engine::UiEvents::PointerDown(*scene, p);
             }
         } else if (e.type == SDL_FINGERMOTION) {
-            touch->PointerMove(id, p);
-            if (mouseOnUi && scene) engine::UiEvents::PointerMove(*scene, p);
+            if (canvasPointer == id) {
+                if (scene) engine::UiEvents::PointerMove(*scene, p);
+            } else {
+                touch->PointerMove(id, p);
+            }
+        } else if (canvasPointer == id) {
+            canvasPointer = NoPointer;
+            if (scene) pointerUpOnUi(p);
         } else {
             touch->PointerUp(id);
-            if (mouseOnUi && scene) {
-                pointerUpOnUi(p);
-                mouseOnUi = false;
-            }
         }
         return;
     }
     case SDL_WINDOWEVENT:
+        // Losing focus lets go of everything held, on the controls and on the devices.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             touch->ReleaseAll();
             mouseOnTouch = false;
         }
-        break;
-    default: break;
+        toGame();
+        return;
+    default: toGame(); return;
     }
-    if (!scripted) devices->HandleEvent(e, true);
 }
 
 bool DesktopShell::PointerToControls(const engine::Scene* scene, Vec2 p) {
@@ -353,6 +401,8 @@ bool DesktopShell::PointerToControls(const engine::Scene* scene, Vec2 p) {
 bool DesktopShell::PumpEvents() {
     engine::Scene* scene = engine::Engine::ActiveScene();
     bool open = true;
+    // The cursor mode the game asked for in its last frame applies to this frame's events.
+    UpdateCursor();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
@@ -369,7 +419,6 @@ bool DesktopShell::PumpEvents() {
         touch->Feed();
         devices->Feed(engine::Time::UnscaledDeltaTime(), touch->KeyF(), touch->KeyG(), touch->KeySpace());
     }
-    UpdateCursor();
     if (audio) audio->Update();
     return open;
 }
@@ -446,7 +495,7 @@ void DesktopShell::Render(engine::Scene& scene) {
     painter->PaintIndicators(list);
     touch->Paint(list, *painter);
     const engine::Selectable* hovered = cursorLocked ? nullptr : engine::UiEvents::HitTest(scene, Input::MousePosition());
-    painter->PaintCanvases(list, scene, hovered, mouseOnUi ? hovered : nullptr);
+    painter->PaintCanvases(list, scene, hovered, canvasPointer == MousePointer ? hovered : nullptr);
     ImGui::Render();
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Presenter.h"
+#include "platform/Presenter.h"
 #include "engine/Object.h"
 #include "engine/ui/UiEvents.h"
 #include <memory>
@@ -21,12 +21,12 @@ class AudioDevice;
 
 // The game in a desktop window: SDL2 window and devices, the OpenGL renderer, the UI canvas
 // painted with Dear ImGui in the CJK font, the on-screen controls and the OpenAL device.
-class DesktopShell : public app::Presenter {
+class DesktopShell : public Presenter {
 public:
     // Opens the window; null after one line on stderr saying why when no display can be had.
-    static std::unique_ptr<app::Presenter> Open(const app::WindowOptions& options);
-    // The factory app::RunCommandLine takes.
-    static app::PresenterFactory Factory();
+    static std::unique_ptr<Presenter> Open(const WindowOptions& options);
+    // The factory the command line opens its window with.
+    static PresenterFactory Factory();
     ~DesktopShell() override;
 
     bool PumpEvents() override;
@@ -44,11 +44,15 @@ public:
 
 private:
     DesktopShell() = default;
-    bool Init(const app::WindowOptions& options, std::string& error);
+    bool Init(const WindowOptions& options, std::string& error);
     void EnsureFrameTarget(int width, int height);
     void RouteEvent(const void* sdlEvent, engine::Scene* scene);
     void ApplyScreenRequest();
     void UpdateCursor();
+    // A touch on the screen switches to the on-screen controls; a mouse move back to the desktop's
+    // first-person controls (unless the touch layout is pinned).
+    void EnterTouchLayout();
+    void LeaveTouchLayout();
     engine::Vec2 ToPixels(float windowX, float windowY) const;
     // True when a press at p belongs to the on-screen controls rather than the canvas.
     bool PointerToControls(const engine::Scene* scene, engine::Vec2 p);
@@ -75,9 +79,12 @@ private:
     int samples = 4;
     bool haveFrame = false;
 
-    bool mouseOnUi = false;      // the mouse button went down on the UI canvas
-    bool mouseOnTouch = false;   // ... or on an on-screen control
-    bool cursorLocked = false;
+    static constexpr long long NoPointer = -2;
+    static constexpr long long MousePointer = -1; // fingers use their own ids
+    long long canvasPointer = NoPointer; // the pointer pressed on the UI canvas, if any
+    bool mouseOnTouch = false;           // the left mouse button went down on an on-screen control
+    bool cursorLocked = false;           // the mouse is captured: its motion turns the view
+    bool noFocusDriver = false;          // the off-screen driver: no focus, no relative mode
     engine::Ref<engine::InputField> editing;
     std::vector<engine::UiEvents::Item> hitItems;
     double frameMs = 0.0;

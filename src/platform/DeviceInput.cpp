@@ -66,27 +66,32 @@ KeyCode DeviceInput::Map(SDL_Keycode key) {
     }
 }
 
-void DeviceInput::HandleEvent(const SDL_Event& e, bool mouseToGame) {
+void DeviceInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         KeyCode k = Map(e.key.keysym.sym);
-        if (k != KeyCode::None) keys[static_cast<size_t>(k)] = e.type == SDL_KEYDOWN;
+        if (k == KeyCode::None) break;
+        keys[static_cast<size_t>(k)] = e.type == SDL_KEYDOWN;
+        if (e.type == SDL_KEYDOWN) pressed[static_cast<size_t>(k)] = true;
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN && !mouseToGame) break;
-        if (e.button.button == SDL_BUTTON_LEFT) mouseLeft = e.type == SDL_MOUSEBUTTONDOWN;
-        if (e.button.button == SDL_BUTTON_RIGHT) mouseRight = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            mouseLeft = e.type == SDL_MOUSEBUTTONDOWN;
+            mouseLeftPressed = mouseLeftPressed || mouseLeft;
+        }
+        if (e.button.button == SDL_BUTTON_RIGHT) {
+            mouseRight = e.type == SDL_MOUSEBUTTONDOWN;
+            mouseRightPressed = mouseRightPressed || mouseRight;
+        }
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        if (SDL_GetRelativeMouseMode()) {
-            mouseDx += static_cast<float>(e.motion.xrel);
-            mouseDy += static_cast<float>(e.motion.yrel);
-        }
+        mouseDx += static_cast<float>(e.motion.xrel);
+        mouseDy += static_cast<float>(e.motion.yrel);
         break;
     case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -98,6 +103,7 @@ void DeviceInput::HandleEvent(const SDL_Event& e, bool mouseToGame) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             keys.fill(false);
+            pressed.fill(false);
             ReleaseMouseButtons();
         }
         break;
@@ -105,11 +111,11 @@ void DeviceInput::HandleEvent(const SDL_Event& e, bool mouseToGame) {
     }
 }
 
-void DeviceInput::ReleaseMouseButtons() { mouseLeft = mouseRight = false; }
+void DeviceInput::ReleaseMouseButtons() { mouseLeft = mouseRight = mouseLeftPressed = mouseRightPressed = false; }
 
 void DeviceInput::Feed(float dt, bool keyF, bool keyG, bool keySpace) {
     using S = Input::Source;
-    auto key = [this](KeyCode k) { return keys[static_cast<size_t>(k)]; };
+    auto key = [this](KeyCode k) { return keys[static_cast<size_t>(k)] || pressed[static_cast<size_t>(k)]; };
     float h = (key(KeyCode::D) || key(KeyCode::RightArrow) ? 1.0f : 0.0f) - (key(KeyCode::A) || key(KeyCode::LeftArrow) ? 1.0f : 0.0f);
     float v = (key(KeyCode::W) || key(KeyCode::UpArrow) ? 1.0f : 0.0f) - (key(KeyCode::S) || key(KeyCode::DownArrow) ? 1.0f : 0.0f);
     // Steering eases towards the keys (3 units a second, snapping back through zero).
@@ -123,8 +129,9 @@ void DeviceInput::Feed(float dt, bool keyF, bool keyG, bool keySpace) {
     Input::SetAxis(S::Keyboard, Input::AxisIndex("Mouse X"), mouseDx / mousePixelsPerUnit);
     Input::SetAxis(S::Keyboard, Input::AxisIndex("Mouse Y"), -mouseDy / mousePixelsPerUnit);
     mouseDx = mouseDy = 0.0f;
-    Input::SetButton(S::Keyboard, Input::ButtonIndex("Fire1"), mouseLeft);
-    Input::SetButton(S::Keyboard, Input::ButtonIndex("Fire2"), mouseRight);
+    Input::SetButton(S::Keyboard, Input::ButtonIndex("Fire1"), mouseLeft || mouseLeftPressed || key(KeyCode::E));
+    Input::SetButton(S::Keyboard, Input::ButtonIndex("Fire2"), mouseRight || mouseRightPressed);
+    mouseLeftPressed = mouseRightPressed = false;
     Input::SetButton(S::Keyboard, Input::ButtonIndex("Jump"), key(KeyCode::Space));
     Input::SetButton(S::Keyboard, Input::ButtonIndex("Submit"), key(KeyCode::Return));
 
@@ -156,7 +163,7 @@ void DeviceInput::Feed(float dt, bool keyF, bool keyG, bool keySpace) {
 
     for (size_t i = 1; i < keys.size(); ++i) {
         auto k = static_cast<KeyCode>(i);
-        bool down = keys[i];
+        bool down = keys[i] || pressed[i];
         if (k == KeyCode::F) down = down || keyF || padX;
         if (k == KeyCode::G) down = down || keyG || padB;
         if (k == KeyCode::Space) down = down || keySpace || padA;
@@ -164,6 +171,7 @@ void DeviceInput::Feed(float dt, bool keyF, bool keyG, bool keySpace) {
         if (k == KeyCode::Escape) down = down || padStart;
         Input::SetKey(k, down);
     }
+    pressed.fill(false);
 }
 
 } // namespace platform

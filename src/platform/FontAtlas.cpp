@@ -48,15 +48,24 @@ unsigned decode(std::string_view s, size_t& i) {
     return c;
 }
 
-void addJsonStrings(const nlohmann::json& j, FontAtlas& atlas) {
-    if (j.is_string()) atlas.AddText(j.get_ref<const std::string&>());
-    else if (j.is_object())
-        for (const auto& [k, v] : j.items()) {
-            atlas.AddText(k);
-            addJsonStrings(v, atlas);
+// Every key and string of a document, walked with a stack of its own: a language table may nest
+// deeper than the call stack could follow.
+void addJsonStrings(const nlohmann::json& root, FontAtlas& atlas) {
+    std::vector<const nlohmann::json*> pending{&root};
+    while (!pending.empty()) {
+        const nlohmann::json& j = *pending.back();
+        pending.pop_back();
+        if (j.is_string()) {
+            atlas.AddText(j.get_ref<const std::string&>());
+        } else if (j.is_object()) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                atlas.AddText(it.key());
+                pending.push_back(&it.value());
+            }
+        } else if (j.is_array()) {
+            for (const auto& v : j) pending.push_back(&v);
         }
-    else if (j.is_array())
-        for (const auto& v : j) addJsonStrings(v, atlas);
+    }
 }
 
 // Turns a set of characters into ImGui's zero-terminated list of inclusive ranges.

@@ -12,9 +12,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "platform/FontAtlas.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include <SDL_opengl.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <imgui.h>
+#include <stb_image.h>
 
 namespace platform {
 
@@ -43,6 +48,32 @@ void radialFill(ImDrawList* list, Vec2 centre, float radius, float amount, ImU32
     }
 }
 } // namespace
+
+unsigned UiPainter::SpriteTexture(const std::string& sprite) {
+    if (auto it = sprites.find(sprite); it != sprites.end()) return it->second;
+    unsigned texture = 0;
+    auto file = engine::Resources::Locate(sprite);
+    if (!file) file = engine::Resources::Locate(sprite + ".png");
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = file ? stbi_load(file->c_str(), &w, &h, &channels, 4) : nullptr;
+    if (pixels) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        stbi_image_free(pixels);
+        texture = id;
+    } else {
+        engine::Log::Warning("picture missing or unreadable: " + sprite);
+    }
+    sprites.emplace(sprite, texture);
+    return texture;
+}
 
 void UiPainter::DrawText(ImDrawList* list, std::string_view text, float pixelSize, Vec2 boxMin, Vec2 boxMax, HAlign h,
                          VAlign v, bool wrap, unsigned color, bool outline, bool bold) {
@@ -154,21 +185,27 @@ void UiPainter::PaintCanvases(ImDrawList* list, const engine::Scene& scene, cons
                                  : 0.0f;
             Vec2 centre = (lo + hi) * 0.5f;
             float radius = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f;
-            switch (image->fill) {
-            case engine::Image::Fill::None:
-                if (image->shape == engine::Image::Shape::Circle) list->AddCircleFilled(iv(centre), radius, col, 48);
-                else list->AddRectFilled(iv(lo), iv(hi), col, rounding);
-                break;
-            case engine::Image::Fill::Horizontal:
-                if (fill > 0.0f) list->AddRectFilled(iv(lo), ImVec2(lo.x + (hi.x - lo.x) * fill, hi.y), col, rounding);
-                break;
-            case engine::Image::Fill::Vertical:
-                if (fill > 0.0f) list->AddRectFilled(ImVec2(lo.x, hi.y - (hi.y - lo.y) * fill), iv(hi), col, rounding);
-                break;
-            case engine::Image::Fill::Radial:
-                if (fill >= 0.999f) list->AddCircleFilled(iv(centre), radius, col, 48);
-                else if (fill > 0.0f) radialFill(list, centre, radius, fill, col);
-                break;
+            const unsigned texture = image->sprite.empty() ? 0 : SpriteTexture(image->sprite);
+            if (texture != 0) {
+                const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
+                list->AddImageRounded(id, iv(lo), iv(hi), ImVec2(0, 0), ImVec2(1, 1), col, rounding);
+            } else {
+                switch (image->fill) {
+                case engine::Image::Fill::None:
+                    if (image->shape == engine::Image::Shape::Circle) list->AddCircleFilled(iv(centre), radius, col, 48);
+                    else list->AddRectFilled(iv(lo), iv(hi), col, rounding);
+                    break;
+                case engine::Image::Fill::Horizontal:
+                    if (fill > 0.0f) list->AddRectFilled(iv(lo), ImVec2(lo.x + (hi.x - lo.x) * fill, hi.y), col, rounding);
+                    break;
+                case engine::Image::Fill::Vertical:
+                    if (fill > 0.0f) list->AddRectFilled(ImVec2(lo.x, hi.y - (hi.y - lo.y) * fill), iv(hi), col, rounding);
+                    break;
+                case engine::Image::Fill::Radial:
+                    if (fill >= 0.999f) list->AddCircleFilled(iv(centre), radius, col, 48);
+                    else if (fill > 0.0f) radialFill(list, centre, radius, fill, col);
+                    break;
+                }
             }
         } else if (const auto* label = dynamic_cast<const engine::Label*>(item.graphic)) {
             // Alignments run top-left … bottom-right, three to a row.
@@ -179,15 +216,20 @@ void UiPainter::PaintCanvases(ImDrawList* list, const engine::Scene& scene, cons
                      label->bold);
         }
 
-        // The moving parts of controls, painted over their own background graphic.
-        if (const auto* slider = owner->GetComponent<engine::Slider>()) {
+        // The moving parts of controls without authored parts of their own, painted over their
+        // background graphic. A slider with a fill or a handle, or a toggle with a knob, shows its
+        // value through those children instead.
+        const auto* slider = owner->GetComponent<engine::Slider>();
+        const auto* toggle = owner->GetComponent<engine::Toggle>();
+        const bool authoredParts = (slider && (slider->fillImage || slider->handleRect)) || (toggle && toggle->knob);
+        if (slider && !authoredParts) {
             float t = std::clamp(slider->NormalizedValue(), 0.0f, 1.0f);
             float midY = (lo.y + hi.y) * 0.5f, th = std::max(4.0f, (hi.y - lo.y) * 0.25f);
             list->AddRectFilled(ImVec2(lo.x, midY - th * 0.5f), ImVec2(lo.x + (hi.x - lo.x) * t, midY + th * 0.5f),
                                 IM_COL32(255, 196, 64, static_cast<int>(230 * item.alpha)), th * 0.5f);
             list->AddCircleFilled(ImVec2(lo.x + (hi.x - lo.x) * t, midY), std::max(6.0f, (hi.y - lo.y) * 0.45f),
                                   IM_COL32(255, 255, 255, static_cast<int>(255 * item.alpha)), 24);
-        } else if (const auto* toggle = owner->GetComponent<engine::Toggle>(); toggle && toggle->isOn()) {
+        } else if (toggle && !authoredParts && toggle->isOn()) {
             float side = std::min(hi.x - lo.x, hi.y - lo.y);
             Vec2 c(lo.x + side * 0.5f, (lo.y + hi.y) * 0.5f);
             ImVec2 pts[3] = {ImVec2(c.x - side * 0.28f, c.y), ImVec2(c.x - side * 0.06f, c.y + side * 0.22f),

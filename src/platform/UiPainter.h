@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/Math.h"
 #include "engine/ui/UiEvents.h"
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +41,12 @@ private:
         const char* end;
         float width;
     };
+    // The texture of a named picture, loaded from the packaged resources on first use; 0 when the
+    // picture is missing or unreadable (the image then paints its plain colour).
+    unsigned SpriteTexture(const std::string& sprite);
+
     FontAtlas& fonts;
+    std::map<std::string, unsigned, std::less<>> sprites;
     std::vector<engine::UiEvents::Item> items;
     std::vector<Line> lines;
 };

@@ -16,6 +16,10 @@ TEST(OptionsTest, ParsesWhatTheCommandLineOffersAndRefusesTheRest) {
         {{}, true, ""},
         {{"--headless", "--prefs", "/tmp/x", "--seed", "7"}, true, ""},
         {{"--script", "a.play", "--window"}, true, ""},
+        {{"--script-help"}, true, ""},
+        {{"--log-level", "debug"}, true, ""},
+        {{"--log-level", "loud"}, false, "--log-level needs error, warn, info or debug, not 'loud'"},
+        {{"--log-level"}, false, "--log-level needs"},
         {{"--window"}, false, "--window goes with --script"},
         {{"--script"}, false, "--script needs a script file"},
         {{"--seed", "seven"}, false, "whole number"},
@@ -33,6 +37,8 @@ TEST(OptionsTest, ParsesWhatTheCommandLineOffersAndRefusesTheRest) {
     std::string error;
     auto o = Options::Parse({"--headless", "--prefs", "/tmp/x", "--seed", "7"}, error);
     ASSERT_TRUE(o);
+    EXPECT_FALSE(o->touch) << "the layout follows the devices unless asked";
+    EXPECT_TRUE(Options::Parse({"--touch"}, error)->touch);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->prefsDir, "/tmp/x");
     EXPECT_EQ(o->seed, 7u);

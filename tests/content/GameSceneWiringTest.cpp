@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         Time::Reset();
         previous = Log::SetSink([this](Log::Level level, std::string_view text) {
-            if (level != Log::Level::Info) problems.emplace_back(text);
+            if (level == Log::Level::Warning || level == Log::Level::Error) problems.emplace_back(text);
         });
         engine.RegisterScene(0, "Game", content::BuildGameScene);
         engine.LoadSceneNow(0);

@@ -70,3 +70,17 @@ TEST_F(AnimatorTest, EventsFireOncePerPassAndNotOnUpdateZero) {
     for (int i = 0; i < 26; ++i) anim->Tick(0.1f); // 2.6 passes
     EXPECT_EQ(steps, 3);
 }
+
+TEST_F(AnimatorTest, BonesAreFoundOnceAndASuccessorAfterTheBoneIsGone) {
+    Scene& s = *engine.scene();
+    GameObject* spine = s.CreateObject("spine", anim->transform());
+    GameObject* hand = s.CreateObject("hand.R", spine->transform());
+    EXPECT_EQ(anim->Bone("hand.R"), hand->transform());
+    EXPECT_EQ(anim->Bone("hand.L"), nullptr);
+    s.Destroy(hand);
+    s.FlushDestroys();
+    GameObject* newHand = s.CreateObject("hand.R", spine->transform());
+    EXPECT_EQ(anim->Bone("hand.R"), newHand->transform());
+    GameObject* late = s.CreateObject("hand.L", spine->transform());
+    EXPECT_EQ(anim->Bone("hand.L"), late->transform()) << "a bone added after a miss is found";
+}

@@ -118,12 +118,23 @@ TEST(AudioMixerTest, ParsesGroupsAndExposedVolumes) {
 TEST(AudioMixerTest, RefusesMalformedMixers) {
     for (const char* text : {"", "[]", R"({"groups": []})", R"({"groups": [{"parent": "X"}]})",
                              R"({"groups": [{"name": "A", "parent": "B"}]})",
-                             R"({"groups": [{"name": "A", "volume": "loud"}]})"}) {
+                             R"({"groups": [{"name": "A", "volume": "loud"}]})",
+                             R"({"name": 5, "groups": [{"name": "A"}]})",
+                             R"({"name": null, "groups": [{"name": "A"}]})",
+                             R"({"name": ["A"], "groups": [{"name": "A"}]})",
+                             R"({"groups": [{"name": "A", "volume": 1e300}]})",
+                             R"({"groups": [{"name": {"x": 1}}]})"}) {
         std::string error;
         EXPECT_FALSE(AudioMixer::Parse(text, &error)) << text;
         EXPECT_FALSE(error.empty());
     }
     EXPECT_FALSE(AudioMixer::Load("audio/NoSuchMixer"));
+    // Nesting far deeper than any call stack could follow.
+    const std::string deep = R"({"groups": [{"name": "A", "x": )" + std::string(50000, '[') + std::string(50000, ']') + "}]}";
+    auto nested = AudioMixer::Parse(deep);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->FindMatchingGroups("A").size(), 1u);
+    EXPECT_FALSE(AudioMixer::Parse(std::string(50000, '[')));
 }
 
 class AudioSourceTest : public ::testing::Test {

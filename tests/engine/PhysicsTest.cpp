@@ -375,3 +375,67 @@ TEST_F(PhysicsTest, GravityIsReadEveryStepAndTimeScaleZeroStopsPhysics) {
     EXPECT_EQ(g->transform()->position(), at);
     Time::SetTimeScale(1.0f);
 }
+
+// Bounds are refreshed only for what moves: whatever way a collider comes to stand elsewhere after
+// the world has settled, queries and contacts find it where it now stands.
+TEST_F(PhysicsTest, CollidersMovedAfterTheWorldSettledAreFoundWhereTheyNowStand) {
+    Floor();
+    GameObject* rack = scene().CreateObject("Rack");
+    rack->transform()->SetPosition(Vec3(0, 1, 5));
+    GameObject* shelf = Box("Shelf", Vec3(0), Vec3(2, 0.2f, 2));
+    shelf->transform()->SetParent(rack->transform(), false);
+    GameObject* crate = Box("Crate", Vec3(-5, 0.25f, 0), Vec3(0.5f));
+    GameObject* lid = Box("Lid", Vec3(0), Vec3(0.4f, 0.1f, 0.4f));
+    lid->transform()->SetParent(crate->transform(), false);
+    lid->transform()->SetLocalPosition(Vec3(0, 0.3f, 0));
+    Rigidbody* rb = Body(crate);
+    Steps(250);
+    ASSERT_TRUE(rb->IsSleeping());
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 5), Vec3(0, -1, 0), 10.0f, 1u << 0));
+
+    rack->transform()->SetPosition(Vec3(8, 1, 5)); // moved through its parent only
+    lid->transform()->SetLocalPosition(Vec3(3, 0.3f, 0)); // a part slid along its sleeping body
+    Steps(2);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 5), Vec3(0, -1, 0), hit, 3.5f)) << "the shelf's old place is empty";
+    ASSERT_TRUE(Physics::Raycast(Vec3(8, 5, 5), Vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), shelf);
+    ASSERT_TRUE(Physics::Raycast(Vec3(-2, 5, 0), Vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), lid);
+
+    shelf->SetLayer(4); // a layer change after the world settled
+    EXPECT_FALSE(Physics::Raycast(Vec3(8, 5, 5), Vec3(0, -1, 0), hit, 10.0f, 1u << 0) &&
+                 hit.collider->gameObject() == shelf);
+    ASSERT_TRUE(Physics::Raycast(Vec3(8, 5, 5), Vec3(0, -1, 0), hit, 10.0f, 1u << 4));
+    EXPECT_EQ(hit.collider->gameObject(), shelf);
+
+    // A static box moved onto a falling body's path stops it.
+    GameObject* ball = scene().CreateObject("Ball");
+    ball->transform()->SetPosition(Vec3(8, 4, 5));
+    ball->AddComponent<SphereCollider>(0.2f);
+    Body(ball);
+    Steps(100);
+    EXPECT_NEAR(ball->transform()->position().y, 1.3f, 0.05f) << "resting on the moved shelf";
+}
+
+// Re-filing a body in the simulation (an ignored pair, a changed layer matrix, a new mass) must not
+// cost it its gravity.
+TEST_F(PhysicsTest, ABodyReFiledInMidFallKeepsFalling) {
+    const std::function<void(Collider*, Collider*, Rigidbody*)> changes[] = {
+        [](Collider* a, Collider* b, Rigidbody*) { Physics::IgnoreCollision(a, b); },
+        [](Collider*, Collider*, Rigidbody*) { Physics::IgnoreLayerCollision(3, 4); },
+        [](Collider*, Collider*, Rigidbody* rb) { rb->SetMass(5.0f); },
+    };
+    int index = 0;
+    for (const auto& change : changes) {
+        float x = 10.0f * static_cast<float>(index++);
+        GameObject* g = Box("Body", Vec3(x, 20, 0), Vec3(1));
+        GameObject* other = Box("Other", Vec3(x, -5, 0), Vec3(1));
+        Rigidbody* rb = Body(g);
+        Steps(5);
+        change(g->GetComponent<Collider>(), other->GetComponent<Collider>(), rb);
+        float before = rb->velocity().y;
+        Steps(10);
+        EXPECT_NEAR(rb->velocity().y - before, -9.81f * 0.2f, 0.05f) << "change " << index;
+    }
+}

@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
-        shell = platform::DesktopShell::Open(app::WindowOptions{1280, 720, false, false, true});
+        shell = platform::DesktopShell::Open(platform::WindowOptions{1280, 720, false, false, true});
         if (!shell) {
             // CI has Mesa's offscreen driver: there the missing window is a failure, not a skip.
             if (std::getenv("CI")) FAIL() << "no GL context could be made";
@@ -66,7 +66,7 @@ protected:
         std::string line, error;
         while (std::getline(lines, line)) ASSERT_TRUE(runner.RunLine(line, error)) << line << ": " << error;
     }
-    std::unique_ptr<app::Presenter> shell;
+    std::unique_ptr<platform::Presenter> shell;
     std::unique_ptr<app::GameSession> session;
     fs::path dir;
 };

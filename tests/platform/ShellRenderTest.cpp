@@ -117,7 +117,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
-        shell = platform::DesktopShell::Open(app::WindowOptions{1280, 720, false, false, true});
+        shell = platform::DesktopShell::Open(platform::WindowOptions{1280, 720, false, false, true});
         if (!shell) GTEST_SKIP() << "no GL context can be made here";
         Time::Reset();
         Input::Reset();
@@ -139,7 +139,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engineInstance->Frame(1.0f / 60.0f);
     }
-    std::unique_ptr<app::Presenter> shell;
+    std::unique_ptr<platform::Presenter> shell;
     std::unique_ptr<Engine> engineInstance;
 };
 

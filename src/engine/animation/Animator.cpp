@@ -1,5 +1,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 #include <algorithm>
 #include <cmath>
 
@@ -192,6 +193,18 @@ void Animator::Tick(float dt) {
 
 void Animator::Update() {
     Tick(updateMode == UpdateMode::UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+}
+
+Transform* Animator::Bone(std::string_view name) {
+    for (BoneEntry& b : bones) {
+        if (b.name != name) continue;
+        if (Transform* t = b.transform.Get()) return t;
+        b.transform = transform()->FindDeep(name); // the bone was replaced: find its successor
+        return b.transform.Get();
+    }
+    Transform* found = transform()->FindDeep(name);
+    if (found) bones.push_back(BoneEntry{std::string(name), Ref<Transform>(found)});
+    return found;
 }
 
 } // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+class Transform;
 
 // Animation state machine: typed parameters, named states per layer, layer weights, transitions
 // on parameter conditions, and events at points of a state. States may carry a procedural clip
@@ -83,6 +86,9 @@ public:
     // Advances by dt seconds; Update(0) applies parameters and poses without moving time.
     void Tick(float dt);
     void Update() override;
+    // The first descendant of this object named `name` (a bone), looked up once and then kept for
+    // as long as it lives; nullptr when there is none.
+    Transform* Bone(std::string_view name);
     // Animators advance after the game's own per-frame work has set their parameters.
     int ExecutionOrder() const override { return 5000; }
 
@@ -112,6 +118,11 @@ private:
     std::vector<Param> params;
     std::vector<Layer> layers;
     std::vector<Event> events;
+    struct BoneEntry {
+        std::string name;
+        Ref<Transform> transform;
+    };
+    std::vector<BoneEntry> bones;
 };
 
 } // namespace engine

@@ -87,33 +87,46 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(std::string_view text, std::string
         if (error) *error = std::move(why);
         return nullptr;
     };
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
-    auto mixer = std::make_shared<AudioMixer>(doc.value("name", std::string("Mixer")));
-    const auto groups = doc.find("groups");
-    if (groups == doc.end() || !groups->is_array() || groups->empty()) return fail("no \"groups\" list");
-    for (const auto& entry : *groups) {
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
-            return fail("a group without a name");
-        std::shared_ptr<Group> parent;
-        if (entry.contains("parent")) {
-            if (!entry["parent"].is_string()) return fail("a parent that is not a name");
-            const std::string p = entry["parent"];
-            for (const auto& g : mixer->groups)
-                if (g->name() == p || g->path() == p) parent = g;
-            if (!parent) return fail("parent \"" + p + "\" is not listed before its child");
+    // The document comes from the assets folder, which a player can replace: every field is
+    // checked before it is read, and nothing the JSON library might throw gets past here.
+    try {
+        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+        std::string name = "Mixer";
+        if (const auto n = doc.find("name"); n != doc.end()) {
+            if (!n->is_string()) return fail("a \"name\" that is not text");
+            name = n->get<std::string>();
         }
-        auto g = mixer->AddGroup(entry["name"], parent);
-        if (entry.contains("volume")) {
-            if (!entry["volume"].is_number()) return fail("a volume that is not a number");
-            g->volumeDb = entry["volume"].get<float>();
+        auto mixer = std::make_shared<AudioMixer>(std::move(name));
+        const auto groups = doc.find("groups");
+        if (groups == doc.end() || !groups->is_array() || groups->empty()) return fail("no \"groups\" list");
+        for (const auto& entry : *groups) {
+            if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+                return fail("a group without a name");
+            std::shared_ptr<Group> parent;
+            if (entry.contains("parent")) {
+                if (!entry["parent"].is_string()) return fail("a parent that is not a name");
+                const std::string p = entry["parent"];
+                for (const auto& g : mixer->groups)
+                    if (g->name() == p || g->path() == p) parent = g;
+                if (!parent) return fail("parent \"" + p + "\" is not listed before its child");
+            }
+            auto g = mixer->AddGroup(entry["name"], parent);
+            if (entry.contains("volume")) {
+                if (!entry["volume"].is_number()) return fail("a volume that is not a number");
+                const double db = entry["volume"].get<double>();
+                if (!(std::fabs(db) <= 1000.0)) return fail("a volume beyond ±1000 dB");
+                g->volumeDb = static_cast<float>(db);
+            }
+            if (entry.contains("parameter")) {
+                if (!entry["parameter"].is_string()) return fail("a parameter that is not a name");
+                mixer->ExposeVolume(entry["parameter"], g);
+            }
         }
-        if (entry.contains("parameter")) {
-            if (!entry["parameter"].is_string()) return fail("a parameter that is not a name");
-            mixer->ExposeVolume(entry["parameter"], g);
-        }
+        return mixer;
+    } catch (const std::exception& e) {
+        return fail(std::string("unreadable (") + e.what() + ")");
     }
-    return mixer;
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Load(std::string_view path) {

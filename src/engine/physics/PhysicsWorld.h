@@ -38,6 +38,8 @@ public:
     int ColliderCount() const;
     int BodyCount() const;
     int StepCount() const { return steps; }
+    // Wall-clock seconds spent in FixedStep so far (what the game's frame spends on physics).
+    double StepSeconds() const { return stepSeconds; }
 
     // Query back ends of the Physics class (see there for the meaning of each).
     int Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
@@ -82,6 +84,7 @@ private:
     Scene& owner;
     std::unique_ptr<physics_detail::Impl> impl;
     int steps = 0;
+    double stepSeconds = 0.0;
 };
 
 } // namespace engine

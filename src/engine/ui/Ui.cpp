@@ -96,6 +96,11 @@ bool Button::Click() {
     return true;
 }
 
+void Button::OnPointerUp(Vec2, bool inside) {
+    if (!inside || Click()) return;
+    if (!interactable && IsActiveAndEnabled() && groupsAbove(gameObject()).interactable) onRefusedClick.Invoke();
+}
+
 float Slider::Clean(float v) const {
     if (!std::isfinite(v)) v = minValue;
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
@@ -107,7 +112,40 @@ void Slider::SetValue(float v) {
     v = Clean(v);
     if (v == currentValue) return;
     currentValue = v;
+    UpdateVisuals();
     onValueChanged.Invoke(currentValue);
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+    currentValue = Clean(v);
+    UpdateVisuals();
+}
+
+void Slider::UpdateVisuals() {
+    const float t = std::clamp(NormalizedValue(), 0.0f, 1.0f);
+    if (Image* fill = fillImage.Get()) {
+        if (fill->fill == Image::Fill::None) fill->fill = Image::Fill::Horizontal;
+        fill->fillAmount = t;
+    }
+    if (RectTransform* handle = handleRect.Get()) {
+        handle->anchorMin.x = t;
+        handle->anchorMax.x = t;
+        handle->pivot.x = 0.5f;
+        handle->anchoredPosition.x = 0.0f;
+    }
+}
+
+void Toggle::UpdateVisuals() {
+    if (RectTransform* k = knob.Get()) {
+        // The knob keeps its inset from the end it sits at.
+        const float inset = std::fabs(k->anchoredPosition.x);
+        const float end = on ? 1.0f : 0.0f;
+        k->anchorMin.x = end;
+        k->anchorMax.x = end;
+        k->pivot.x = end;
+        k->anchoredPosition.x = on ? -inset : inset;
+    }
+    if (Image* b = background.Get()) b->color = on ? onColor : offColor;
 }
 
 float Slider::NormalizedValue() const {

@@ -2,14 +2,9 @@
 
 namespace game {
 
-engine::AudioMixer* GameAudio::Mixer() { return nullptr; }
-engine::AudioMixerGroup* GameAudio::MusicGroup() { return FindGroup("Music"); }
-engine::AudioMixerGroup* GameAudio::EffectsGroup() { return FindGroup("Effects"); }
-engine::AudioMixerGroup* GameAudio::FindGroup(std::string_view) { return nullptr; }
-void GameAudio::ApplySavedVolumes() {}
-void GameAudio::Apply(std::string_view, float) {}
 void GameAudio::Save(std::string_view, float) {}
 void GameAudio::SetMusicVolume(float value) { Save(MusicKey, value); }
 void GameAudio::SetSoundVolume(float value) { Save(SoundKey, value); }
+void GameAudio::PlaySound(std::string_view) {}
 
 } // namespace game

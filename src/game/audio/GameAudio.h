@@ -1,15 +1,11 @@
 #pragma once
 #include <string_view>
 
-namespace engine {
-class AudioMixer;
-class AudioMixerGroup;
-} // namespace engine
-
 namespace game {
 
-// Music and effects levels of the game's mixer. For now a front with the final signatures: no
-// mixer is loaded yet, so the groups read as none and the levels change nothing.
+// The game's sound as the rest of the game asks for it: music and effects levels of the mixer
+// and the named sounds. For now a front with the final signatures: no mixer and no sounds are
+// loaded yet, so the levels change nothing and nothing plays.
 class GameAudio {
 public:
     static constexpr const char* MixerResource = "audio/GameAudio";
@@ -18,16 +14,11 @@ public:
     static constexpr float MusicGainDb = 3.0f;
     static constexpr float EffectsGainDb = 6.0f;
 
-    static engine::AudioMixer* Mixer();
-    static engine::AudioMixerGroup* MusicGroup();
-    static engine::AudioMixerGroup* EffectsGroup();
-    static engine::AudioMixerGroup* FindGroup(std::string_view name);
-
-    static void ApplySavedVolumes();
-    static void Apply(std::string_view key, float value);
     static void Save(std::string_view key, float value);
     static void SetMusicVolume(float value);
     static void SetSoundVolume(float value);
+    // Plays the named sound ("Click") through the named-sound player.
+    static void PlaySound(std::string_view soundName);
 };
 
 } // namespace game

@@ -1,12 +1,16 @@
 #include "game/flight/FlightRules.h"
+#include "engine/ExactMath.h"
+#include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "game/flight/ScenarioManager.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
-#include <vector>
+#include <optional>
 
 namespace game {
 
@@ -16,69 +20,59 @@ constexpr int64_t IntMax = 2147483647;
 
 int64_t Saturate(int64_t v) { return v < 0 ? 0 : (v > IntMax ? IntMax : v); }
 
-// Unsigned big number in base 10^9 limbs, little end first: just enough for exact decimal
-// upgrade prices (multiply and divide by small numbers, add).
-class BigDecimal {
-public:
-    explicit BigDecimal(uint64_t v) {
-        do {
-            limbs.push_back(static_cast<uint32_t>(v % Base));
-            v /= Base;
-        } while (v > 0);
-    }
-    void Multiply(uint32_t factor) {
-        uint64_t carry = 0;
-        for (auto& limb : limbs) {
-            uint64_t x = static_cast<uint64_t>(limb) * factor + carry;
-            limb = static_cast<uint32_t>(x % Base);
-            carry = x / Base;
-        }
-        while (carry > 0) {
-            limbs.push_back(static_cast<uint32_t>(carry % Base));
-            carry /= Base;
-        }
-    }
-    // Floor division.
-    void Divide(uint32_t divisor) {
-        uint64_t rest = 0;
-        for (size_t i = limbs.size(); i-- > 0;) {
-            uint64_t x = rest * Base + limbs[i];
-            limbs[i] = static_cast<uint32_t>(x / divisor);
-            rest = x % divisor;
-        }
-        Trim();
-    }
-    void Add(const BigDecimal& other) {
-        uint64_t carry = 0;
-        limbs.resize(std::max(limbs.size(), other.limbs.size()), 0);
-        for (size_t i = 0; i < limbs.size(); ++i) {
-            uint64_t x = static_cast<uint64_t>(limbs[i]) + carry + (i < other.limbs.size() ? other.limbs[i] : 0);
-            limbs[i] = static_cast<uint32_t>(x % Base);
-            carry = x / Base;
-        }
-        if (carry > 0) limbs.push_back(static_cast<uint32_t>(carry));
-    }
-    // The value, or IntMax when it is larger.
-    int64_t ClampedValue() const {
-        if (limbs.size() > 2) return IntMax;
-        uint64_t v = limbs[0] + (limbs.size() > 1 ? static_cast<uint64_t>(limbs[1]) * Base : 0);
-        return v > static_cast<uint64_t>(IntMax) ? IntMax : static_cast<int64_t>(v);
-    }
-
-private:
-    static constexpr uint64_t Base = 1000000000;
-    void Trim() {
-        while (limbs.size() > 1 && limbs.back() == 0) limbs.pop_back();
-    }
-    std::vector<uint32_t> limbs;
-};
-
-// Beyond this level even the cheapest upgrade costs more than the coin cap.
-constexpr int ExactLevelLimit = 400;
+std::optional<FlightRulesTable>& Current() {
+    static std::optional<FlightRulesTable> table;
+    return table;
+}
 
 } // namespace
 
-int FlightRules::ClampRoute(int route) { return std::clamp(route, 0, RouteCount - 1); }
+bool FlightRules::Load(std::string& error) {
+    const auto file = engine::Resources::Locate(TablePath);
+    if (!file) {
+        error = (engine::Resources::Root() / TablePath).string() + ": missing";
+        return false;
+    }
+    const auto text = engine::Resources::LoadText(TablePath);
+    if (!text) {
+        error = file->string() + ": cannot be read";
+        return false;
+    }
+    auto table = FlightRulesTable::Parse(*text, file->string(), error);
+    if (!table) return false;
+    Current() = std::move(*table);
+    return true;
+}
+
+void FlightRules::Use(Table table) { Current() = std::move(table); }
+
+const FlightRules::Table& FlightRules::Tables() {
+    if (!Current()) {
+        // The program checks the tables before anything else runs, so this is reached only by a
+        // program that skipped that step and then finds the packaged file broken.
+        std::string error;
+        if (!Load(error)) {
+            engine::Log::Error("flight rules: " + error);
+            std::exit(2);
+        }
+    }
+    return *Current();
+}
+
+int FlightRules::RouteCount() { return static_cast<int>(Tables().routes.size()); }
+
+int FlightRules::UpgradeCount() { return static_cast<int>(Tables().upgrades.size()); }
+
+const FlightRules::Table::Route& FlightRules::RouteAt(int route) {
+    return Tables().routes[static_cast<size_t>(ClampRoute(route))];
+}
+
+const FlightRules::Table::Upgrade& FlightRules::UpgradeAt(FleetUpgrade type) {
+    const int index = std::clamp(static_cast<int>(type), 0, UpgradeCount() - 1);
+    return Tables().upgrades[static_cast<size_t>(index)];
+}
+
+int FlightRules::ClampRoute(int route) { return std::clamp(route, 0, RouteCount() - 1); }
 
 int FlightRules::Stage(float metres) {
     // NaN and distances at or below 0 are in the first stage.
@@ -94,7 +88,7 @@ float FlightRules::Multiplier(float metres) { return static_cast<float>(RevenueM
 
 float FlightRules::IntervalScale(int route, float metres) {
     float scale = 1.0f - 0.02f * static_cast<float>(Stage(metres) - 1);
-    return std::max(IntervalFloor[static_cast<size_t>(ClampRoute(route))], scale);
+    return std::max(RouteAt(route).intervalFloor, scale);
 }
 
 float FlightRules::CrisisFrequencyMultiplier(float metres) {
@@ -114,11 +108,11 @@ float FlightRules::CurrentCrisisFrequency() {
 
 int FlightRules::Reward(int route, FlightEvent type, float metres) {
     int kind = std::clamp(static_cast<int>(type), 0, EventKindCount - 1);
-    return CalculateReward(BaseRewards[static_cast<size_t>(kind)], EventBonusPercent[static_cast<size_t>(ClampRoute(route))], metres);
+    return CalculateReward(Tables().baseRewards[static_cast<size_t>(kind)], RouteAt(route).eventBonusPercent, metres);
 }
 
 int FlightRules::ConfiscationReward(int route, int baseValue, float metres) {
-    return CalculateReward(baseValue, ConfiscationBonusPercent[static_cast<size_t>(ClampRoute(route))], metres);
+    return CalculateReward(baseValue, RouteAt(route).confiscationBonusPercent, metres);
 }
 
 int FlightRules::CalculateReward(int baseValue, int routeBonusPercent, float metres) {
@@ -149,26 +143,15 @@ std::string FlightRules::LevelKey(FleetUpgrade type) {
 
 int FlightRules::Level(FleetUpgrade type) {
     int index = static_cast<int>(type);
-    if (index < 0 || index >= UpgradeCount) return 0;
-    return std::clamp(engine::Prefs::GetInt(LevelKey(type), 0), 0, UpgradeCaps[static_cast<size_t>(index)]);
+    if (index < 0 || index >= UpgradeCount()) return 0;
+    return std::clamp(engine::Prefs::GetInt(LevelKey(type), 0), 0, UpgradeAt(type).cap);
 }
 
 int FlightRules::CostAtLevel(FleetUpgrade type, int level) {
     int index = static_cast<int>(type);
-    if (index < 0 || index >= UpgradeCount) return static_cast<int>(IntMax);
-    level = std::max(0, level);
-    if (level > ExactLevelLimit) return static_cast<int>(IntMax);
-    // R = price × 115^L / (10 × 100^L), rounded half up: floor((2 × price × 115^L + 10 × 100^L) / (20 × 100^L)).
-    BigDecimal numerator(static_cast<uint64_t>(UpgradePrices[static_cast<size_t>(index)]) * 2);
-    BigDecimal half(10);
-    for (int i = 0; i < level; ++i) {
-        numerator.Multiply(115);
-        half.Multiply(100);
-    }
-    numerator.Add(half);
-    numerator.Divide(20);
-    for (int i = 0; i < level; ++i) numerator.Divide(100);
-    int64_t r = numerator.ClampedValue();
+    if (index < 0 || index >= UpgradeCount()) return static_cast<int>(IntMax);
+    // R = price × 1.15^L ÷ 10 to the nearest whole number, exactly; the cost is 10 R.
+    const int64_t r = engine::ExactMath::RoundedGrowth(UpgradeAt(type).price, 115, 100, std::max(0, level), 10, IntMax);
     return static_cast<int>(Saturate(r >= IntMax ? IntMax : r * 10));
 }
 
@@ -196,7 +179,7 @@ float FlightRules::InsuranceRefund() { return 0.05f * static_cast<float>(Level(F
 
 float FlightRules::Weight(int route, int type, float) {
     if (type < 0 || type >= WeightColumns || type == static_cast<int>(FlightEvent::Passenger)) return 0.0f;
-    return Weights[static_cast<size_t>(ClampRoute(route))][static_cast<size_t>(type)];
+    return RouteAt(route).weights[static_cast<size_t>(type)];
 }
 
 int FlightRules::PickEvent(int route, float metres, float sample) {

@@ -1,55 +1,39 @@
 #pragma once
 #include "game/flight/FleetUpgrade.h"
 #include "game/flight/FlightEvent.h"
-#include <array>
+#include "game/flight/FlightRulesTable.h"
 #include <string>
-#include <string_view>
 
 namespace game {
 
-// Route, reward and fleet-upgrade rules of the flight model. Pure tables and functions; the only
-// state it reads is the fleet levels in stored preferences and the flight timeline's distance.
+// Route, reward and fleet-upgrade rules of the flight model. Pure functions over one table of route
+// and upgrade records read from the packaged data file; the only state it reads besides is the
+// fleet levels in stored preferences and the flight timeline's distance.
 class FlightRules {
 public:
-    static constexpr int RouteCount = 6;
-    static constexpr int EventKindCount = 10;
-    // Columns of the event weight grid: Fire … Passenger.
-    static constexpr int WeightColumns = 9;
-
-    static constexpr std::array<std::string_view, RouteCount> RouteNames{
-        "新手短途", "风暴货运", "火山救援", "长途危险品", "极限航线", "终局航线"};
-    static constexpr std::array<int, RouteCount> Tickets{0, 1500, 3900, 7000, 13000, 20000};
-    static constexpr std::array<float, RouteCount> IntervalMin{1740.0f, 1595.0f, 1365.0f, 1235.0f, 1012.0f, 690.0f};
-    static constexpr std::array<float, RouteCount> IntervalMax{1930.0f, 1770.0f, 1525.0f, 1295.0f, 1065.0f, 935.0f};
-    static constexpr std::array<float, RouteCount> IntervalFloor{0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f};
-    static constexpr std::array<float, RouteCount> Wear{1.0f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f};
-    static constexpr std::array<int, RouteCount> EventBonusPercent{0, 50, 200, 350, 750, 1000};
-    static constexpr std::array<int, RouteCount> ConfiscationBonusPercent{0, 20, 80, 90, 140, 220};
-    static constexpr std::array<float, RouteCount> DemandIntervals{1000.0f, 900.0f, 800.0f, 700.0f, 600.0f, 500.0f};
-    static constexpr std::array<int, RouteCount> DemandBatchMax{1, 1, 2, 2, 3, 3};
-
-    // Base reward per handled event, indexed by FlightEvent.
-    static constexpr std::array<int, EventKindCount> BaseRewards{40, 35, 60, 50, 25, 50, 55, 70, 30, 40};
-
-    // Relative chance of each event kind (FlightEvent 0 … 8) per route.
-    static constexpr std::array<std::array<float, WeightColumns>, RouteCount> Weights{{
-        {4, 3, 1, 1, 5, 1, 1, 1, 5},
-        {2, 5, 1, 6, 2, 1, 1, 1, 3},
-        {5, 2, 6, 2, 2, 2, 2, 5, 3},
-        {2, 5, 2, 2, 2, 6, 5, 2, 3},
-        {2, 2, 5, 3, 2, 3, 6, 6, 2},
-        {3, 3, 6, 5, 3, 5, 6, 6, 3},
-    }};
+    using Table = FlightRulesTable;
+    static constexpr int EventKindCount = Table::EventKindCount;
+    static constexpr int WeightColumns = Table::WeightColumns;
+    // The packaged data file of the tables.
+    static constexpr const char* TablePath = "rules/flight_rules.json";
 
     // Seconds one baggage search takes.
     static constexpr float SearchSeconds = 2.0f;
 
-    static constexpr int UpgradeCount = 6;
-    static constexpr std::array<std::string_view, UpgradeCount> UpgradeNames{
-        "强化灭火系统", "稳定翼", "优质客户", "货舱固定架", "快速跳伞装置", "机队保险"};
-    static constexpr std::array<int, UpgradeCount> UpgradePrices{300, 500, 1000, 600, 800, 1000};
-    // Highest level of each upgrade.
-    static constexpr std::array<int, UpgradeCount> UpgradeCaps{2147483647, 2147483647, 2147483647, 10, 16, 16};
+    // Reads and checks the packaged tables (the start of the program does this first). False with
+    // `error` naming the file and field when they cannot be used; the tables are then unchanged.
+    static bool Load(std::string& error);
+    // Uses the given tables from now on (tests, the balance simulator).
+    static void Use(Table table);
+    // The tables in use; the packaged ones are read on first use.
+    static const Table& Tables();
+    // Number of routes, and of upgrades: every loop over routes or upgrades follows these.
+    static int RouteCount();
+    static int UpgradeCount();
+    // The record of a route (clamped into range) and of an upgrade (must be a valid upgrade).
+    static const Table::Route& RouteAt(int route);
+    static const Table::Upgrade& UpgradeAt(FleetUpgrade type);
+    static int Ticket(int route) { return RouteAt(route).ticket; }
 
     // Stage of a flight: 1 for the first 500 m, one more every 500 m after.
     static int Stage(float metres);

@@ -14,6 +14,7 @@
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightRules.h"
 #include "game/flow/GameManager.h"
+#include "game/tutorial/Tutorial.h"
 #include <algorithm>
 
 namespace game {
@@ -73,16 +74,10 @@ std::array<const std::vector<engine::Ref<Passenger>>*, ScenarioManager::HullCoun
     return {&p1, &p2, &p3, &p4};
 }
 
-bool ScenarioManager::TutorialRunning() {
-    // The first-launch tutorial does not exist yet; nothing runs it.
-    return false;
-}
-
 float ScenarioManager::WearFactor() const {
     FlightEconomy* economy = FlightEconomy::Instance;
     if (!economy || !economy->Active) return 1.0f;
-    int route = std::clamp(economy->Route, 0, FlightRules::RouteCount - 1);
-    return FlightRules::Wear[static_cast<size_t>(route)] / FlightRules::MaxDurability();
+    return FlightRules::RouteAt(economy->Route).wear / FlightRules::MaxDurability();
 }
 
 void ScenarioManager::WriteGauge() {
@@ -159,12 +154,12 @@ void ScenarioManager::Update() {
     FlightTime += engine::Time::DeltaTime();
     UpdateStability();
     if (!FlightActive || FlightEnded) return;
-    if (!TutorialRunning()) UpdateScenarios();
+    if (!Tutorial::Running()) UpdateScenarios();
     if (auto* alarm = lights.Get()) alarm->SetBool("Red", HasAnyDisaster());
 }
 
 void ScenarioManager::UpdateStability() {
-    if (TutorialRunning()) {
+    if (Tutorial::Running()) {
         SetTutorialStability();
         return;
     }
@@ -180,7 +175,7 @@ void ScenarioManager::UpdateStability() {
 }
 
 void ScenarioManager::ApplyRouteImpact(float damage) {
-    if (!FlightActive || FlightEnded || TutorialRunning()) return;
+    if (!FlightActive || FlightEnded || Tutorial::Running()) return;
     Stability = std::max(0.0f, Stability - WearFactor() * damage * FlightRules::CrisisDamageMultiplier(DistanceMetres()));
     if (Stability <= 0.0f)
         if (GameManager* gm = GameManager::Instance) gm->FinishGame(false);
@@ -368,7 +363,7 @@ void ScenarioManager::RefreshDepartureGuide() {
     engine::GameObject* arrows = arrowParticles.Get();
     if (!arrows) return;
     GameManager* gm = GameManager::Instance;
-    bool show = gm && gm->GameStarted() && !gm->GameEnded() && !TutorialRunning() && !FlightActive && !FlightEnded;
+    bool show = gm && gm->GameStarted() && !gm->GameEnded() && !Tutorial::Running() && !FlightActive && !FlightEnded;
     if (arrows->activeSelf() != show) arrows->SetActive(show);
 }
 

@@ -141,7 +141,6 @@ private:
     void SizeSlots();
     void UpdateStability();
     void UpdateScenarios();
-    static bool TutorialRunning();
 
     // Free slots while picking random ones; reserved once so strikes allocate nothing.
     std::vector<int> scratch;

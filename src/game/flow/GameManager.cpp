@@ -25,6 +25,7 @@
 #include "game/menus/UIGameMenu.h"
 #include "game/player/Player.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/tutorial/Tutorial.h"
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -89,8 +90,7 @@ void GameManager::Awake() {
     Instance = this;
     if (!GetComponent<FlightEconomy>()) gameObject()->AddComponent<FlightEconomy>();
     initialGravity = engine::Engine::Gravity();
-    IsIOS = true;
-    engine::Input::SetMobileMode(true);
+    IsIOS = engine::Input::MobileMode();
 }
 
 void GameManager::Start() {
@@ -99,7 +99,7 @@ void GameManager::Start() {
         menuCameraPosition = holder->transform()->position();
         menuCameraRotation = holder->transform()->rotation();
     }
-    IsIOS = true;
+    IsIOS = engine::Input::MobileMode();
     BindButtons();
     // A replayed route may already have prepared the flight from a component that started first;
     // the screen then stays on the flight rather than falling back to the menu.
@@ -128,6 +128,8 @@ void GameManager::Update() {
             }
         }
     UpdateFlightButtons();
+    FollowControlLayout();
+    LockCursor();
 }
 
 void GameManager::OnApplicationPause(bool paused) { AnalyticsManager::OnApplicationPause(paused); }
@@ -142,6 +144,8 @@ void GameManager::OnDestroy() {
         SetExitPause(false);
         if (held) RestoreWorldPhysics();
     }
+    // Whatever scene comes next starts with the cursor free.
+    engine::Input::SetCursor(false, true);
     Instance = nullptr;
 }
 
@@ -175,6 +179,18 @@ void GameManager::UpdateFlightButtons() {
     SetShown(skill, false);
 }
 
+void GameManager::FollowControlLayout() {
+    const bool touch = engine::Input::MobileMode();
+    if (touch == IsIOS) return;
+    IsIOS = touch;
+    SetShown(touchControlsRoot, uiState == UiFlowState::Flight && IsIOS);
+    SetShown(PCControlsUI, !IsIOS);
+}
+
+void GameManager::DropHeld() {
+    if (Player* player = localPlayer.Get(); player && gameStarted && !gameEnded) player->DropHeld();
+}
+
 // ---- buttons ------------------------------------------------------------------------------
 
 bool GameManager::LiesUnderRematch(const engine::GameObject* object) const {
@@ -192,6 +208,7 @@ void GameManager::BindSceneButton(engine::Button& button) {
     const std::string& n = button.gameObject()->name();
     void (GameManager::*handler)() = nullptr;
     if (IsOneOf(n, {"Start", "Button_Start", "OfflineButton", "Public Play"})) handler = &GameManager::ForceStartGameButton;
+    else if (n == "DropButton") handler = &GameManager::DropHeld;
     else if (IsOneOf(n, {"Button_Restart", "PlayAgain", "RematchButton"})) handler = &GameManager::RestartScene;
     else if (n == "RewardButton" && LiesUnderRematch(button.gameObject())) handler = &GameManager::WatchReviveVideo;
     else if (n == "Exit (1)") handler = &GameManager::ReturnToMenu;
@@ -224,7 +241,7 @@ void GameManager::ApplyUiState(UiFlowState state) {
     const bool flight = state == UiFlowState::Flight;
     SetShown(StartGameUI, false);
     SetShown(NormalUI, flight);
-    SetShown(touchControlsRoot, flight);
+    SetShown(touchControlsRoot, flight && IsIOS);
     SetShown(distanceTravelled, flight);
     SetShown(planeStability, flight);
     SetShown(RematchUI, state == UiFlowState::End);
@@ -232,7 +249,13 @@ void GameManager::ApplyUiState(UiFlowState state) {
     if (state != UiFlowState::End) GameUiStateReporter::ReportVisibleState();
 }
 
-void GameManager::LockCursor() { engine::Input::SetCursor(!IsIOS, IsIOS); }
+void GameManager::LockCursor() {
+    // The desktop's first-person look holds the mouse only while the flight is played: the menus,
+    // the end screens, the exit dialog and every popup that holds the exit pause free the cursor.
+    const bool look = !IsIOS && uiState == UiFlowState::Flight && gameStarted && !gameEnded && !exitPauseHeld &&
+                      !cameraPolaroidFreeze;
+    engine::Input::SetCursor(look, !look);
+}
 
 std::string GameManager::FormatDistance(float metres) {
     std::string text;
@@ -253,13 +276,8 @@ void GameManager::FormatDistance(float metres, std::string& out) {
 
 // ---- starting a flight --------------------------------------------------------------------
 
-bool GameManager::IsTutorialRunning() const {
-    // The first-launch tutorial is not in the game yet.
-    return false;
-}
-
 void GameManager::ForceStartGameButton() {
-    if (IsTutorialRunning()) {
+    if (Tutorial::Running()) {
         if (auto* menu = scene()->FindObjectOfType<UIGameMenu>(true)) menu->StartGame(0);
         else RPC_Gamestart();
         return;
@@ -271,7 +289,7 @@ void GameManager::ForceStartGameButton() {
 void GameManager::RPC_Gamestart() {
     if (gameStarted) return;
     FlightEconomy* economy = FlightEconomy::Instance;
-    if (!IsTutorialRunning() && !(economy && economy->Active)) {
+    if (!Tutorial::Running() && !(economy && economy->Active)) {
         if (economy)
             if (FlightInterface* view = economy->View.Get()) view->ShowRoutes();
         return;
@@ -289,7 +307,7 @@ void GameManager::RPC_Gamestart() {
 
 void GameManager::EnsureOfflinePlayer() {
     if (!localPlayer && playerTemplate) {
-        const bool tutorial = IsTutorialRunning();
+        const bool tutorial = Tutorial::Running();
         engine::GameObject* spawn = tutorial && respawnPoint ? respawnPoint.Get() : startingSpawn.Get();
         engine::Vec3 position(0.0f);
         engine::Quat rotation = engine::VecMath::Identity();
@@ -318,9 +336,10 @@ void GameManager::EnsureOfflinePlayer() {
         player->BindCamera(cam, holder);
         cam->SetEnabled(true);
     }
+    // The on-screen controls are shown for the touch layout; the platform switches the layout with
+    // the devices in use (the phone build pins it).
     if (engine::GameObject* touch = touchControlsRoot.Get()) {
-        touch->SetActive(true);
-        engine::Input::SetMobileMode(true);
+        touch->SetActive(IsIOS);
         std::vector<engine::Canvas*> canvases;
         touch->GetComponentsInChildren(canvases, true);
         const engine::GameObject* exitPanel = ExitPanel.Get();

@@ -42,7 +42,9 @@ public:
     static constexpr const char* CrewNamePrefix = "玩家";
     static constexpr float MaxCrashDuration = 5.0f;
 
-    // Touch-layout flag; forced true at creation and start, so the touch layout is always used.
+    // Touch-layout flag: follows the controls' mobile mode, on while a touch screen is used (and
+    // always in the phone build or with --touch); off on a desktop with a mouse, which plays in
+    // first person with the cursor captured during the flight.
     bool IsIOS = false;
     engine::Ref<engine::GameObject> camPosStart;
     engine::Ref<engine::GameObject> camHolder;
@@ -121,7 +123,11 @@ public:
     void RestartScene();
     void ReturnToMenu();
     void RestoreWorldPhysics();
+    // Cursor mode for the layout and the screen: captured for the look only while the flight is
+    // played on the desktop layout, free and shown otherwise. Applied every frame.
     void LockCursor();
+    // The drop button: lets go of the tool or cabin item in hand.
+    void DropHeld();
     // "飞行距离：{m:F0} 米".
     static std::string FormatDistance(float metres);
     // The same text written into out, reusing its storage.
@@ -154,10 +160,11 @@ private:
     engine::Routine CompleteCrashWithinTimeLimit(int sequence);
     void BindSceneButton(engine::Button& button);
     bool LiesUnderRematch(const engine::GameObject* object) const;
-    bool IsTutorialRunning() const;
     bool SpawnCandidateFree(engine::Vec3 point) const;
     void MenuSway();
     void UpdateFlightButtons();
+    // Shows the on-screen controls or the keyboard hints when the platform switches the layout.
+    void FollowControlLayout();
 
     bool gameStarted = false;
     bool gameEnded = false;

@@ -22,7 +22,10 @@ bool NetworkBehaviour::RunnerDrives() {
     return runner && runner->IsRunning();
 }
 
-void NetworkBehaviour::Awake() { networkObject = GetComponent<NetworkObject>(); }
+void NetworkBehaviour::Awake() {
+    networkObject = GetComponent<NetworkObject>();
+    created = true;
+}
 
 void NetworkBehaviour::Start() { EnsureSpawned(); }
 

@@ -27,6 +27,8 @@ public:
 
     // Runs Spawned once.
     void EnsureSpawned();
+    // The base's creation work has run (Object has been looked up).
+    bool IsCreated() const { return created; }
 
     virtual void Spawned() {}
     virtual void FixedUpdateNetwork() {}
@@ -43,6 +45,7 @@ protected:
 
 private:
     engine::Ref<NetworkObject> networkObject;
+    bool created = false;
 };
 
 } // namespace game

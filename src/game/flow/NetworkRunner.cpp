@@ -22,8 +22,23 @@ void NetworkRunner::Register(NetworkObject* obj) {
     obj->gameObject()->GetComponents(behaviours);
     for (NetworkBehaviour* b : behaviours) {
         if (b->spawned) continue;
-        b->spawned = true;
-        b->Spawned();
+        if (!b->IsCreated()) {
+            awaitingCreation.emplace_back(b);
+            continue;
+        }
+        b->EnsureSpawned();
+    }
+}
+
+void NetworkRunner::SpawnAwaiting() {
+    if (awaitingCreation.empty()) return;
+    std::vector<engine::Ref<NetworkBehaviour>> waiting;
+    waiting.swap(awaitingCreation);
+    for (auto& ref : waiting) {
+        NetworkBehaviour* b = ref.Get();
+        if (!b || b->spawned) continue;
+        if (b->IsCreated()) b->EnsureSpawned();
+        else awaitingCreation.push_back(ref);
     }
 }
 
@@ -43,6 +58,10 @@ void NetworkRunner::Awake() {
     for (NetworkObject* obj : scene()->FindObjectsOfType<NetworkObject>(true)) Register(obj);
 }
 
+// A scene being loaded creates all its components before it enables any: by now every object
+// registered at this runner's creation has done its own creation work.
+void NetworkRunner::OnEnable() { SpawnAwaiting(); }
+
 void NetworkRunner::CollectBehaviours() {
     scratch.clear();
     scene()->ForEachObject(
@@ -55,6 +74,7 @@ void NetworkRunner::CollectBehaviours() {
 }
 
 void NetworkRunner::FixedUpdate() {
+    SpawnAwaiting();
     ++tick;
     CollectBehaviours();
     // A hook may create or destroy objects: work from a snapshot and skip those gone meanwhile.
@@ -63,6 +83,7 @@ void NetworkRunner::FixedUpdate() {
 }
 
 void NetworkRunner::LateUpdate() {
+    SpawnAwaiting();
     CollectBehaviours();
     for (size_t i = 0; i < scratch.size(); ++i)
         if (NetworkBehaviour* b = scratch[i].Get(); b && b->IsActiveAndEnabled()) b->Render();

@@ -23,21 +23,29 @@ public:
     bool IsRegistered(const NetworkObject* obj) const;
 
     // Adopts an object: sets its runner and spawns its behaviours the first time it is added.
+    // A behaviour whose creation work has not run yet (it comes after the runner in a scene being
+    // loaded) is spawned once every creation of that load is done, before anything is enabled
+    // or steps.
     void Register(NetworkObject* obj);
     // Forgets the object and destroys its scene object.
     void Despawn(NetworkObject* obj);
 
     void Awake() override;
+    void OnEnable() override;
     void FixedUpdate() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     void CollectBehaviours();
+    // Spawns the registered behaviours that were waiting for their creation work, in the order
+    // they were registered.
+    void SpawnAwaiting();
 
     std::vector<engine::Ref<NetworkObject>> objects;
     int tick = 0;
     std::vector<engine::Ref<NetworkBehaviour>> scratch;
+    std::vector<engine::Ref<NetworkBehaviour>> awaitingCreation;
 };
 
 } // namespace game

@@ -64,7 +64,7 @@ void ButtonMgr::Click() {
 }
 
 void ButtonMgr::clickReward() {
-    if (Constant* bridge = Constant::instance) bridge->openVideo([] { engine::Log::Info("激励回调成功"); });
+    if (Constant* bridge = Constant::instance) bridge->openVideo([] { engine::Log::Debug("激励回调成功"); });
 }
 
 void ButtonMgr::changeLang() {

@@ -63,7 +63,7 @@ void Constant::Command(const char* method, const std::vector<HostBridge::Arg>& a
 }
 
 void Constant::openVideo(std::function<void()> callback) {
-    engine::Log::Info("openVideo");
+    engine::Log::Debug("openVideo");
     rewardEvent.RemoveAllListeners();
     if (callback) rewardEvent.AddListener(std::move(callback));
     rewardPending = true;
@@ -81,7 +81,7 @@ void Constant::openVideo(std::function<void()> callback) {
 
 void Constant::OnRewardEarned() {
     if (!rewardPending) {
-        engine::Log::Info("RewardSuccess ignored: no video request is waiting");
+        engine::Log::Debug("RewardSuccess ignored: no video request is waiting");
         return;
     }
     rewardPending = false;
@@ -90,7 +90,7 @@ void Constant::OnRewardEarned() {
 
 bool Constant::getReward() {
     if (IsTest()) {
-        engine::Log::Info("getReward：false");
+        engine::Log::Debug("getReward：false");
         return false;
     }
     if (Host().OnAndroid()) {
@@ -98,13 +98,13 @@ bool Constant::getReward() {
         if (auto v = Host().CallBool("getReward", error)) bReward = *v;
         else LogFailure("getReward", error);
     }
-    engine::Log::Info(std::string("getReward：") + BoolText(bReward));
+    engine::Log::Debug(std::string("getReward：") + BoolText(bReward));
     return bReward;
 }
 
 std::string Constant::getChannel() {
     if (IsTest()) {
-        engine::Log::Info("getChannel：none");
+        engine::Log::Debug("getChannel：none");
         return "none";
     }
     if (Host().OnAndroid()) {
@@ -112,13 +112,13 @@ std::string Constant::getChannel() {
         if (auto v = Host().CallString("getChannel", error)) sChannel = *v;
         else LogFailure("getChannel", error);
     }
-    engine::Log::Info("getChannel：" + sChannel);
+    engine::Log::Debug("getChannel：" + sChannel);
     return sChannel;
 }
 
 int Constant::getAge() {
     if (IsTest()) {
-        engine::Log::Info("getAge：18");
+        engine::Log::Debug("getAge：18");
         return 18;
     }
     if (Host().OnAndroid()) {
@@ -126,13 +126,13 @@ int Constant::getAge() {
         if (auto v = Host().CallInt("getAge", error)) nAge = *v;
         else LogFailure("getAge", error);
     }
-    engine::Log::Info("getAge：" + std::to_string(nAge));
+    engine::Log::Debug("getAge：" + std::to_string(nAge));
     return nAge;
 }
 
 int Constant::getStatus() {
     if (IsTest()) {
-        engine::Log::Info("getStatus：0");
+        engine::Log::Debug("getStatus：0");
         return 0;
     }
     if (Host().OnAndroid()) {
@@ -140,13 +140,13 @@ int Constant::getStatus() {
         if (auto v = Host().CallInt("getStatus", error)) nStatus = *v;
         else LogFailure("getStatus", error);
     }
-    engine::Log::Info("getStatus：" + std::to_string(nStatus));
+    engine::Log::Debug("getStatus：" + std::to_string(nStatus));
     return nStatus;
 }
 
 bool Constant::getAdProj() {
     if (IsTest()) {
-        engine::Log::Info("getAdProj：false");
+        engine::Log::Debug("getAdProj：false");
         return false;
     }
     if (Host().OnAndroid()) {
@@ -154,13 +154,13 @@ bool Constant::getAdProj() {
         if (auto v = Host().CallBool("getAdProj", error)) bAdProj = *v;
         else LogFailure("getAdProj", error);
     }
-    engine::Log::Info(std::string("getAdProj：") + BoolText(bAdProj));
+    engine::Log::Debug(std::string("getAdProj：") + BoolText(bAdProj));
     return bAdProj;
 }
 
 int Constant::getPlan() {
     if (IsTest()) {
-        engine::Log::Info("getPlan：0");
+        engine::Log::Debug("getPlan：0");
         return 0;
     }
     if (Host().OnAndroid()) {
@@ -168,12 +168,12 @@ int Constant::getPlan() {
         if (auto v = Host().CallInt("getPlan", error)) nPlan = *v;
         else LogFailure("getPlan", error);
     }
-    engine::Log::Info("getPlan：" + std::to_string(nPlan));
+    engine::Log::Debug("getPlan：" + std::to_string(nPlan));
     return nPlan;
 }
 
 std::string Constant::getRuanZhu() {
-    engine::Log::Info("getRuanZhu");
+    engine::Log::Debug("getRuanZhu");
     if (IsTest()) return {};
     if (!Host().OnAndroid()) return ruanZhuText;
     std::string error;
@@ -183,7 +183,7 @@ std::string Constant::getRuanZhu() {
 }
 
 std::string Constant::getSoftware() {
-    engine::Log::Info("getSoftware");
+    engine::Log::Debug("getSoftware");
     if (IsTest() || !Host().OnAndroid()) return {};
     std::string error;
     if (auto v = Host().CallString("getSoftware", error)) return *v;
@@ -192,26 +192,26 @@ std::string Constant::getSoftware() {
 }
 
 void Constant::moreGame() {
-    engine::Log::Info("moreGame");
+    engine::Log::Debug("moreGame");
     Command("moreGame");
 }
 
 void Constant::clickYS() {
-    engine::Log::Info("clickYS");
+    engine::Log::Debug("clickYS");
     Command("clickYS");
 }
 
 void Constant::Yinsi() { clickYS(); }
 
 void Constant::clickKF() {
-    engine::Log::Info("clickKF");
+    engine::Log::Debug("clickKF");
     Command("openDialog", {std::string("客服邮箱"), serviceAddress});
 }
 
 void Constant::kefu() { clickKF(); }
 
 void Constant::exit() {
-    engine::Log::Info("exit");
+    engine::Log::Debug("exit");
     if (IsTest()) {
         Host().QuitApplication();
         return;
@@ -220,19 +220,19 @@ void Constant::exit() {
 }
 
 void Constant::changeState(int state) {
-    engine::Log::Info("changeState" + std::to_string(state));
+    engine::Log::Debug("changeState" + std::to_string(state));
     Command("changeState", {state});
 }
 
 void Constant::ChangeState(int state) { changeState(state); }
 
 void Constant::showTip(const std::string& text) {
-    engine::Log::Info("showTip：" + text);
+    engine::Log::Debug("showTip：" + text);
     Command("showTip", {text});
 }
 
 void Constant::wuchu() {
-    engine::Log::Info("wuchu");
+    engine::Log::Debug("wuchu");
     Command("wuchu");
 }
 
@@ -245,13 +245,13 @@ void Constant::SendNative(const std::vector<HostBridge::Arg>& args) {
 
 void Constant::ShowNative2(engine::Button* button) {
     if (!button) {
-        engine::Log::Info("ShowNative2: 按钮为空");
+        engine::Log::Debug("ShowNative2: 按钮为空");
         return;
     }
     auto* rt = button->GetComponent<engine::RectTransform>();
     auto* canvas = button->GetComponentInParent<engine::Canvas>();
     if (!rt || !canvas) {
-        engine::Log::Info("ShowNative2: 找不到父 Canvas");
+        engine::Log::Debug("ShowNative2: 找不到父 Canvas");
         return;
     }
     // Canvas rectangles already have a top-left origin; scale them to screen pixels.
@@ -259,36 +259,36 @@ void Constant::ShowNative2(engine::Button* button) {
     const float scale = canvas->ScaleFactor();
     const float w = r.width, h = r.height;
     const float sx = r.x * scale, sy = r.y * scale;
-    engine::Log::Info("按钮宽: " + Number(w) + ", 高: " + Number(h));
-    engine::Log::Info("按钮左上角（屏幕左上角原点）: (" + Number(sx) + ", " + Number(sy) + ")");
+    engine::Log::Debug("按钮宽: " + Number(w) + ", 高: " + Number(h));
+    engine::Log::Debug("按钮左上角（屏幕左上角原点）: (" + Number(sx) + ", " + Number(sy) + ")");
     const float x = sx - w / 2.0f, y = sy - h / 2.0f;
-    engine::Log::Info("ShowNative2:" + Number(x) + " " + Number(y));
+    engine::Log::Debug("ShowNative2:" + Number(x) + " " + Number(y));
     SendNative({x, y});
 }
 
 void Constant::ShowNative2(engine::RectTransform* rect) {
     if (!rect) {
-        engine::Log::Info("ShowNative2: rt 为空");
+        engine::Log::Debug("ShowNative2: rt 为空");
         return;
     }
     auto* canvas = rect->GetComponentInParent<engine::Canvas>();
     if (!canvas) {
-        engine::Log::Info("ShowNative2: 找不到父 Canvas");
+        engine::Log::Debug("ShowNative2: 找不到父 Canvas");
         return;
     }
     const engine::Rect r = rect->WorldRect();
     const float scale = canvas->ScaleFactor();
     const float x = r.x * scale, y = r.y * scale, w = r.width, h = r.height;
-    engine::Log::Info("矩形宽: " + Number(w) + ", 高: " + Number(h));
-    engine::Log::Info("矩形左上角（屏幕左上角原点）: (" + Number(x) + ", " + Number(y) + ")");
-    engine::Log::Info("ShowNative2(rect):" + Number(x) + "," + Number(y) + " size:" + Number(w) + "x" + Number(h));
+    engine::Log::Debug("矩形宽: " + Number(w) + ", 高: " + Number(h));
+    engine::Log::Debug("矩形左上角（屏幕左上角原点）: (" + Number(x) + ", " + Number(y) + ")");
+    engine::Log::Debug("ShowNative2(rect):" + Number(x) + "," + Number(y) + " size:" + Number(w) + "x" + Number(h));
     SendNative({x, y, w, h});
 }
 
-void Constant::openNativeIcon() { engine::Log::Info("openNativeIcon"); }
+void Constant::openNativeIcon() { engine::Log::Debug("openNativeIcon"); }
 
-void Constant::closeNativeIcon() { engine::Log::Info("closeNativeIcon"); }
+void Constant::closeNativeIcon() { engine::Log::Debug("closeNativeIcon"); }
 
-void Constant::install() { engine::Log::Info("Click Install"); }
+void Constant::install() { engine::Log::Debug("Click Install"); }
 
 } // namespace game

@@ -73,6 +73,8 @@ public:
 
     // The host reported an earned reward ("RewardSuccess"): grants once per pending request.
     void OnRewardEarned();
+    // True when the calls reach a real host activity, which then shows its own dialogs.
+    bool ReachesHost() const { return OnHost(); }
 
     void Awake() override;
     void OnDestroy() override;

@@ -28,7 +28,7 @@ std::optional<std::string> DesktopHost::CallString(std::string_view, std::string
 }
 
 void DesktopHost::QuitApplication() {
-    engine::Log::Info("Application quit requested");
+    engine::Log::Debug("Application quit requested");
     quitRequested = true;
 }
 

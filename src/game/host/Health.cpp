@@ -28,10 +28,16 @@ void Health::Start() {
     }
     if (panel) {
         panel->SetActive(true);
-        if (auto* t = panel->transform()->FindDeep("Agency"))
-            if (auto* label = t->GetComponent<engine::Label>()) label->text = "著作权人：" + bridge->getRuanZhu();
-        if (auto* t = panel->transform()->FindDeep("Software"))
-            if (auto* label = t->GetComponent<engine::Label>()) label->text = "登记号：" + bridge->getSoftware();
+        // A line whose value the host leaves empty is hidden rather than shown as a bare caption.
+        auto fill = [panel](const char* name, const std::string& caption, const std::string& value) {
+            if (auto* t = panel->transform()->FindDeep(name))
+                if (auto* label = t->GetComponent<engine::Label>()) {
+                    label->text = caption + value;
+                    label->gameObject()->SetActive(!value.empty());
+                }
+        };
+        fill("Agency", "著作权人：", bridge->getRuanZhu());
+        fill("Software", "登记号：", bridge->getSoftware());
     }
     StartRoutine(LoadAfter(noticeSeconds, [this] { LoadNext(); }));
 }

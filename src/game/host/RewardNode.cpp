@@ -10,10 +10,10 @@ void RewardNode::SendMessage(std::string_view method) {
         engine::Log::Warning("host message ignored: " + std::string(method));
         return;
     }
-    engine::Log::Info("RewardSuccess");
+    engine::Log::Debug("RewardSuccess");
     // The bridge of the current scene; it grants only for a request still waiting.
     if (Constant* bridge = Constant::instance) bridge->OnRewardEarned();
-    else engine::Log::Info("RewardSuccess ignored: no host bridge");
+    else engine::Log::Debug("RewardSuccess ignored: no host bridge");
 }
 
 void RewardNode::Awake() {

@@ -7,13 +7,4 @@ void MenuHooks::ReportVisibleState() {
     GameUiStateReporter::ReportVisibleState();
 }
 
-// The named-sound player is not in the game yet; the click sound waits for it.
-void MenuHooks::PlaySound(std::string_view) {}
-
-bool MenuHooks::TutorialRunning() { return false; }
-
-bool MenuHooks::TutorialAutoStartDue() { return false; }
-
-bool MenuHooks::PlayTutorial() { return false; }
-
 } // namespace game

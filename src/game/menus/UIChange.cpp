@@ -1,5 +1,6 @@
 #include "game/menus/UIChange.h"
 #include "engine/GameObject.h"
+#include "game/audio/GameAudio.h"
 #include "game/menus/MenuHooks.h"
 
 namespace game {
@@ -10,7 +11,7 @@ void UIChange::UIchange() {
     for (const auto& next : NewUI)
         if (auto* g = next.Get()) g->SetActive(true);
     MenuHooks::ReportVisibleState();
-    if (sound) MenuHooks::PlaySound("Click");
+    if (sound) GameAudio::PlaySound("Click");
 }
 
 } // namespace game

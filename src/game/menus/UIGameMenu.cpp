@@ -1,6 +1,8 @@
 #include "game/menus/UIGameMenu.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
@@ -17,6 +19,8 @@
 #include "game/menus/MenuHooks.h"
 #include "game/menus/Settings.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/tutorial/Tutorial.h"
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -55,7 +59,7 @@ std::string OneDecimal(float v) {
 
 } // namespace
 
-bool UIGameMenu::InMenu() { return GameManager::Instance && !GameManager::Instance->GameStarted() && !MenuHooks::TutorialRunning(); }
+bool UIGameMenu::InMenu() { return GameManager::Instance && !GameManager::Instance->GameStarted() && !Tutorial::Running(); }
 
 void UIGameMenu::Start() {
     if (auto* dropdown = RegionDropdown.Get()) {
@@ -68,7 +72,7 @@ void UIGameMenu::Start() {
 
 void UIGameMenu::Update() {
     const bool inMenu = InMenu();
-    if (!mainMenuReported && inMenu && !MenuHooks::TutorialAutoStartDue() && IsShown(startMenuUI) &&
+    if (!mainMenuReported && inMenu && !Tutorial::AutoStartDue() && IsShown(startMenuUI) &&
         startMenuUI->activeInHierarchy()) {
         auto* group = PanelGroup.Get();
         if (!group || (group->interactable && group->alpha > 0.99f)) {
@@ -88,7 +92,7 @@ void UIGameMenu::Update() {
 
 void UIGameMenu::StartGame(int) {
     const FlightEconomy* economy = FlightEconomy::Instance;
-    if (!MenuHooks::TutorialRunning() && !(economy && economy->Active)) {
+    if (!Tutorial::Running() && !(economy && economy->Active)) {
         OpenRoutes();
         return;
     }
@@ -106,7 +110,7 @@ void UIGameMenu::OpenPlayMode() { StartGame(0); }
 
 void UIGameMenu::PlayTutorial() {
     SetShown(startMenuUI, false);
-    if (!MenuHooks::PlayTutorial()) StartGame(0);
+    if (!Tutorial::Play()) StartGame(0);
 }
 
 void UIGameMenu::OpenFlightMenu(bool fleet) {
@@ -147,44 +151,83 @@ void UIGameMenu::EnterRoute(int index) {
 }
 
 void UIGameMenu::UpgradeFleet(int index) {
-    if (index < 0 || index >= FlightRules::UpgradeCount || !FlightEconomy::Instance) return;
+    if (index < 0 || index >= FlightRules::UpgradeCount() || !FlightEconomy::Instance) return;
     FlightEconomy::Instance->Upgrade(static_cast<FleetUpgrade>(index));
     RefreshFlightCards();
 }
 
+std::string UIGameMenu::RouteRefusal(int index, int balance) {
+    if (index < 0 || index >= FlightRules::RouteCount()) return {};
+    const int ticket = FlightRules::Ticket(index);
+    if (balance >= ticket) return {};
+    return "金币不足：机票 " + std::to_string(ticket) + " 金币，还差 " + std::to_string(ticket - balance) + " 金币";
+}
+
+std::string UIGameMenu::UpgradeRefusal(int index, int balance) {
+    if (index < 0 || index >= FlightRules::UpgradeCount()) return {};
+    const auto type = static_cast<FleetUpgrade>(index);
+    if (FlightRules::Level(type) >= FlightRules::UpgradeAt(type).cap) return "已满级";
+    const int cost = FlightRules::UpgradeCost(type);
+    if (balance >= cost) return {};
+    return "金币不足：升级需要 " + std::to_string(cost) + " 金币，还差 " + std::to_string(cost - balance) + " 金币";
+}
+
+void UIGameMenu::ExplainRoute(int index) {
+    const std::string why = RouteRefusal(index, Balance());
+    if (!why.empty() && GameManager::Instance) GameManager::Instance->Notification(why, RefusalNoticeSeconds);
+}
+
+void UIGameMenu::ExplainUpgrade(int index) {
+    const std::string why = UpgradeRefusal(index, Balance());
+    if (!why.empty() && GameManager::Instance) GameManager::Instance->Notification(why, RefusalNoticeSeconds);
+}
+
+void UIGameMenu::OpenPrivacyPolicy() {
+    if (!privacyPanel) return;
+    if (auto* label = privacyText.Get(); label && label->text.empty()) {
+        auto text = engine::Resources::LoadText(PrivacyPolicyPath);
+        if (!text) engine::Log::Warning(std::string("privacy policy missing: ") + PrivacyPolicyPath);
+        label->text = text ? *text : std::string("隐私政策暂时无法显示。");
+    }
+    SetShown(privacyPanel, true);
+    MenuHooks::ReportVisibleState();
+}
+
+void UIGameMenu::ClosePrivacyPolicy() {
+    SetShown(privacyPanel, false);
+    MenuHooks::ReportVisibleState();
+}
+
 void UIGameMenu::RefreshFlightCards() {
     const int balance = Balance();
-    for (int i = 0; i < CardCount; ++i) {
-        const auto index = static_cast<size_t>(i);
-        if (index < fleetCards.size()) {
-            const FlightMenuCard& card = fleetCards[index];
-            const auto type = static_cast<FleetUpgrade>(i);
-            const int level = FlightRules::Level(type);
-            const int cap = FlightRules::UpgradeCaps[index];
-            const bool below = level < cap;
-            const int cost = FlightRules::UpgradeCost(type);
-            if (card.levelText) {
-                SetText(card.levelText, "当前等级：" + std::to_string(level));
-                SetText(card.effectText, FlightRules::Effect(type));
-                SetText(card.priceText, below ? std::to_string(cost) : std::string("已满级"));
-            } else if (card.details) {
-                SetText(card.details, "当前等级：" + std::to_string(level) + "\n" + FlightRules::Effect(type) + "\n" +
-                                          (below ? std::to_string(cost) + " 金币" : std::string("已满级")));
-            }
-            if (auto* b = card.action.Get()) b->interactable = below && balance >= cost;
+    const size_t upgrades = std::min(fleetCards.size(), static_cast<size_t>(FlightRules::UpgradeCount()));
+    for (size_t index = 0; index < upgrades; ++index) {
+        const FlightMenuCard& card = fleetCards[index];
+        const auto type = static_cast<FleetUpgrade>(index);
+        const int level = FlightRules::Level(type);
+        const bool below = level < FlightRules::UpgradeAt(type).cap;
+        const int cost = FlightRules::UpgradeCost(type);
+        if (card.levelText) {
+            SetText(card.levelText, "当前等级：" + std::to_string(level));
+            SetText(card.effectText, FlightRules::Effect(type));
+            SetText(card.priceText, below ? std::to_string(cost) : std::string("已满级"));
+        } else if (card.details) {
+            SetText(card.details, "当前等级：" + std::to_string(level) + "\n" + FlightRules::Effect(type) + "\n" +
+                                      (below ? std::to_string(cost) + " 金币" : std::string("已满级")));
         }
-        if (index < routeCards.size()) {
-            const FlightMenuCard& card = routeCards[index];
-            const int ticket = FlightRules::Tickets[index];
-            if (card.priceText) {
-                SetText(card.priceText, std::to_string(ticket));
-            } else if (card.details) {
-                SetText(card.details, "机票 " + std::to_string(ticket) + "\n间隔 " + Decimal(FlightRules::IntervalMin[index]) +
-                                          " 至 " + Decimal(FlightRules::IntervalMax[index]) + " 米\n耐久消耗 " +
-                                          OneDecimal(FlightRules::Wear[index]) + " 倍");
-            }
-            if (auto* b = card.action.Get()) b->interactable = balance >= ticket;
+        if (auto* b = card.action.Get()) b->interactable = below && balance >= cost;
+    }
+    const size_t routes = std::min(routeCards.size(), static_cast<size_t>(FlightRules::RouteCount()));
+    for (size_t index = 0; index < routes; ++index) {
+        const FlightMenuCard& card = routeCards[index];
+        const FlightRules::Table::Route& route = FlightRules::RouteAt(static_cast<int>(index));
+        if (card.priceText) {
+            SetText(card.priceText, std::to_string(route.ticket));
+        } else if (card.details) {
+            SetText(card.details, "机票 " + std::to_string(route.ticket) + "\n间隔 " + Decimal(route.intervalMin) + " 至 " +
+                                      Decimal(route.intervalMax) + " 米\n耐久消耗 " + OneDecimal(route.wear) + " 倍");
         }
+        if (auto* b = card.action.Get()) b->interactable = balance >= route.ticket;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "game/menus/FlightMenuCard.h"
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,10 +22,12 @@ class Settings;
 // selector and the offline panels.
 class UIGameMenu : public engine::Component {
 public:
-    static constexpr int CardCount = 6;
     static constexpr const char* RegionKey = "SelectedRegion";
     static constexpr const char* NotificationsKey = "Notifications";
     static constexpr const char* OfflineRegionNotice = "当前为离线模式，地区选择仅保存到本地。";
+    // The packaged privacy policy shown by the privacy button where no host shows its own.
+    static constexpr const char* PrivacyPolicyPath = "My/privacy_policy.txt";
+    static constexpr float RefusalNoticeSeconds = 2.0f;
 
     engine::Ref<Settings> settings;
     engine::Ref<engine::GameObject> GameUI;
@@ -47,6 +50,8 @@ public:
     engine::Ref<engine::GameObject> fleetPanel;
     engine::Ref<engine::GameObject> routePanel;
     engine::Ref<engine::GameObject> moneyNode;
+    engine::Ref<engine::GameObject> privacyPanel;
+    engine::Ref<engine::Label> privacyText;
     std::vector<FlightMenuCard> fleetCards;
     std::vector<FlightMenuCard> routeCards;
     int displayedMoney = -1;
@@ -61,6 +66,14 @@ public:
     void RefreshFlightCards();
     void EnterRoute(int index);
     void UpgradeFleet(int index);
+    // A click on a card whose button is not interactable: says why on the notification line.
+    void ExplainRoute(int index);
+    void ExplainUpgrade(int index);
+    // Why a route or an upgrade cannot be bought now; empty when it can.
+    static std::string RouteRefusal(int index, int balance);
+    static std::string UpgradeRefusal(int index, int balance);
+    void OpenPrivacyPolicy();
+    void ClosePrivacyPolicy();
 
     void PlayTutorial();
     void PlayOffline();

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/cabin/BaggageColor.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
@@ -132,6 +133,8 @@ void Player::Awake() {
     }
     if (NameTag) NameTag->gameObject()->SetActive(false);
     previousPosition = transform()->position();
+    if (CameraPivot) standingEyeHeight = CameraPivot->localPosition().y;
+    eyeHeight = standingEyeHeight;
 
     // Weapon references of the skills.
     if (!hookObject)
@@ -223,8 +226,10 @@ void Player::Update() {
     const GameplayInput& frame = input->_input;
     if (isSitting && !attachedGun && Rules::StandsUpFromChair(frame.MoveDirection, now - seatedAt)) StandUp();
     if (isSitting && attachedGun && frame.FClick) StandUp();
-    if (frame.SpaceDown && isGrounded && RB && !isSitting)
+    if (frame.SpaceDown && isGrounded && RB && !isSitting && now >= jumpLockUntil) {
         RB->AddForce(Vec3(0.0f, jumpForce, 0.0f), engine::ForceMode::Impulse);
+        jumpLockUntil = now + Rules::JumpLockSeconds;
+    }
 
     float dt = engine::Time::DeltaTime();
     interactionCooldown = std::max(0.0f, interactionCooldown - dt);
@@ -281,16 +286,22 @@ void Player::FixedUpdate() {
 
     Vec3 wish = Rules::WishDirection(frame.MoveDirection, frame.LookRotation.y);
     engine::RaycastHit slope;
+    bool walkableGround = false;
     if (TraversalRay(pos + Vec3(0.0f, 0.1f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 2.0f, ground, slope) &&
-        VecMath::SqrMagnitude(slope.normal) >= 1.1920929e-7f)
+        VecMath::SqrMagnitude(slope.normal) >= 1.1920929e-7f) {
         wish = VecMath::ProjectOnPlane(wish, slope.normal);
+        walkableGround = slope.normal.y >= Rules::WalkableNormalY;
+    }
 
     if (isGrounded && !rb->isKinematic()) TryStepUp(wish);
 
     float speed = Rules::TargetSpeed(moveSpeed, HasPassive(0));
     if (!rb->isKinematic()) {
         Vec3 v = rb->velocity();
-        rb->AddForce(Rules::WalkAcceleration(wish, speed, v), engine::ForceMode::Acceleration);
+        // On ground it may walk, the body follows the surface; in the air and just after a jump
+        // only the horizontal velocity is steered.
+        const bool followGround = isGrounded && walkableGround && now >= jumpLockUntil;
+        rb->AddForce(Rules::WalkAcceleration(wish, speed, v, followGround), engine::ForceMode::Acceleration);
         if (v.x * v.x + v.z * v.z > moveSpeed * moveSpeed)
             rb->SetVelocity(Rules::SpeedCut(Vec3(v.x, rb->velocity().y, v.z), moveSpeed));
     }
@@ -366,7 +377,15 @@ void Player::LateUpdate() {
     }
 
     const GameplayInput& frame = PlayerInput->_input;
-    if (CameraPivot) CameraPivot->SetRotation(VecMath::Euler(frame.LookRotation.x, frame.LookRotation.y, 0.0f));
+    if (engine::Transform* pivot = CameraPivot.Get()) {
+        // Sitting down on a chair lowers the view to a seated eye height over a fraction of a second.
+        const float targetEye = isSitting && !attachedGun ? seatedEyeHeight : standingEyeHeight;
+        eyeHeight = targetEye + (eyeHeight - targetEye) * std::exp(-dt / 0.08f);
+        if (std::fabs(eyeHeight - targetEye) < 0.001f) eyeHeight = targetEye;
+        Vec3 local = pivot->localPosition();
+        if (local.y != eyeHeight) pivot->SetLocalPosition(Vec3(local.x, eyeHeight, local.z));
+        pivot->SetRotation(VecMath::Euler(frame.LookRotation.x, frame.LookRotation.y, 0.0f));
+    }
     // The climbed step's lift reaches the view over about a tenth of a second.
     stepViewOffset *= std::exp(-dt / 0.05f);
     if (std::fabs(stepViewOffset) < 0.001f) stepViewOffset = 0.0f;
@@ -452,8 +471,11 @@ void Player::ApplyImpact(Vec3 impulse) {
     RB->AddForce(impulse, engine::ForceMode::Impulse);
 }
 
-void Player::ExplosionForceToAll(Vec3) {
-    // Bags are knocked off their racks here once the baggage component is on board.
+void Player::ExplosionForceToAll(Vec3 force) {
+    GameManager* gm = GameManager::Instance;
+    engine::Scene* s = gm ? gm->scene() : nullptr;
+    if (!s) return;
+    for (BaggageColor* bag : s->FindObjectsOfType<BaggageColor>(true)) bag->Dislodge(force);
 }
 
 void Player::ReceivePush(Vec3 origin, bool pull) {
@@ -549,6 +571,7 @@ void Player::FollowImpactSpine() {
 
 void Player::Respawn() {
     stepViewOffset = 0.0f;
+    eyeHeight = standingEyeHeight;
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->respawnPoint || gm->GameEnded()) return;
     engine::Transform* point = gm->respawnPoint->transform();
@@ -624,6 +647,11 @@ void Player::DropTools() {
     StopSpray();
 }
 
+void Player::DropHeld() {
+    DropTools();
+    if (FlightEconomy* ledger = FlightEconomy::Instance; ledger && ledger->HeldItem && IsHoldingItem()) ledger->DropItem();
+}
+
 void Player::RefreshItemPose() {
     engine::Animator* animator = anim.Get();
     if (!animator || animator->LayerCount() < 2) return;
@@ -648,7 +676,7 @@ void Player::UpdateInteraction() {
     if (!gm || !input) return;
     const GameplayInput& frame = input->_input;
 
-    if (frame.GClick) DropTools();
+    if (frame.GClick) DropHeld();
 
     shooting = frame.LeftClickHold && (hasExtinguisher || IsGunner());
 
@@ -697,7 +725,12 @@ void Player::UpdateInteraction() {
 InteractionPoint* Player::FindInteraction(const engine::Ray& ray, float distance) {
     InteractionPoint* found = nullptr;
     float best = distance;
-    int n = Physics::OverlapSphereNonAlloc(ray.origin, 0.001f, traversalOverlaps, Physics::AllLayers, QTI::Collide);
+    // The eye sits inside the player's own capsule: both probes leave the player's own layer out
+    // rather than test against the capsule and skip the answer (unless the player shares the
+    // default layer with the cabin's structure).
+    const int ownLayer = gameObject()->layer() & 31;
+    const uint32_t mask = ownLayer == 0 ? Physics::AllLayers : Physics::AllLayers & ~(1u << ownLayer);
+    int n = Physics::OverlapSphereNonAlloc(ray.origin, 0.001f, traversalOverlaps, mask, QTI::Collide);
     for (int i = 0; i < n; ++i) {
         engine::Collider* c = traversalOverlaps[static_cast<size_t>(i)];
         InteractionPoint* point = c ? c->GetComponentInParent<InteractionPoint>() : nullptr;
@@ -712,7 +745,7 @@ InteractionPoint* Player::FindInteraction(const engine::Ray& ray, float distance
         }
     }
 
-    int hits = Physics::RaycastNonAlloc(ray, traversalHits, distance, Physics::AllLayers, QTI::Collide);
+    int hits = Physics::RaycastNonAlloc(ray, traversalHits, distance, mask, QTI::Collide);
     for (int i = 0; i < hits; ++i) {
         const engine::RaycastHit& hit = traversalHits[static_cast<size_t>(i)];
         if (!hit.collider) continue;

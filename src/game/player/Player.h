@@ -81,6 +81,9 @@ public:
     bool isPulled = false;
     float moveSpeed = 7.0f;
     float jumpForce = 10.0f;
+    // Game time before which no new jump starts: the ground test still touches the floor for a
+    // moment after lift-off, and a second press then must not add a second impulse.
+    float jumpLockUntil = 0.0f;
     float groundDrag = 5.0f;
     float airDrag = 1.0f;
     // Ground layers; empty means the game controller's groundLayer.
@@ -126,6 +129,11 @@ public:
     // How far below the camera handle the view still is after a step was climbed; it eases back
     // to 0 so a step lifts the view smoothly instead of in one frame.
     float stepViewOffset = 0.0f;
+    // Eye heights above the body's origin: standing (the camera pivot's authored height, taken at
+    // creation) and seated on a chair; the view eases between them as the character sits or stands.
+    float standingEyeHeight = 1.62f;
+    float seatedEyeHeight = 1.15f;
+    float eyeHeight = 1.62f;
     engine::Ref<InteractionPoint> CurrentInteraction;
 
     // ---- read-only properties ----
@@ -170,6 +178,8 @@ public:
     // Takes the hammer (true) or the extinguisher (false); refused while holding a cabin item.
     void EquipTool(bool equipHammer);
     void DropTools();
+    // Lets go of what is in hand (the drop key and the drop button).
+    void DropHeld();
     // Arm-carry layer weight and pose for the tool or cabin item in hand.
     void RefreshItemPose();
     // Cancels pending grapple, rocket, push and burger steps and hides the hook.

@@ -18,9 +18,12 @@ float PlayerMovementRules::TargetSpeed(float moveSpeed, bool runner) {
     return runner ? moveSpeed * RunnerFactor : moveSpeed;
 }
 
-Vec3 PlayerMovementRules::WalkAcceleration(Vec3 wishDirection, float speed, Vec3 velocity) {
+Vec3 PlayerMovementRules::WalkAcceleration(Vec3 wishDirection, float speed, Vec3 velocity, bool followGround) {
     Vec3 dir = engine::VecMath::Normalized(wishDirection);
-    return Vec3((speed * dir.x - velocity.x) * 10.0f, speed * dir.y * 10.0f, (speed * dir.z - velocity.z) * 10.0f);
+    // A push of speed × dir.y alone, whatever the body's vertical speed, keeps accelerating the
+    // walker up a slope until it leaves the surface; steering the vertical speed does not.
+    const float up = followGround ? (speed * dir.y - velocity.y) * 10.0f : 0.0f;
+    return Vec3((speed * dir.x - velocity.x) * 10.0f, up, (speed * dir.z - velocity.z) * 10.0f);
 }
 
 Vec3 PlayerMovementRules::SpeedCut(Vec3 velocity, float moveSpeed) {

@@ -19,13 +19,18 @@ public:
     static constexpr float GroundedPassiveFactor = 1.4f;
     static constexpr float StandUpSeconds = 0.4f;
     static constexpr float CrashPitchLimit = 20.0f;
+    // After a jump, no second jump and no ground following for this long.
+    static constexpr float JumpLockSeconds = 0.2f;
 
     // Move input (x sideways, y forwards) turned into the horizontal plane by a yaw in degrees.
     static engine::Vec3 WishDirection(engine::Vec2 move, float yawDegrees);
     // Walking target speed: the base speed, × 1.3 with the Runner passive.
     static float TargetSpeed(float moveSpeed, bool runner);
-    // Acceleration-mode force that steers the velocity v towards speed × dir.
-    static engine::Vec3 WalkAcceleration(engine::Vec3 wishDirection, float speed, engine::Vec3 velocity);
+    // Acceleration-mode force that steers the velocity v towards speed × dir. Following the ground
+    // (on a surface it may walk), the vertical velocity is steered too, so the walker keeps to a
+    // slope instead of being driven off it; otherwise only the horizontal velocity is.
+    static engine::Vec3 WalkAcceleration(engine::Vec3 wishDirection, float speed, engine::Vec3 velocity,
+                                         bool followGround);
     // The velocity with its horizontal part cut back to moveSpeed when faster (vertical kept).
     static engine::Vec3 SpeedCut(engine::Vec3 velocity, float moveSpeed);
 

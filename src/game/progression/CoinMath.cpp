@@ -1,5 +1,6 @@
 #include "game/progression/CoinMath.h"
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -13,6 +14,13 @@ int32_t CoinMath::Double(int64_t amount) { return Add(amount, amount); }
 int32_t CoinMath::EarnedSince(int32_t balance, std::optional<int32_t> balanceAtStart) {
     if (!balanceAtStart || *balanceAtStart < 0) return 0;
     return static_cast<int32_t>(std::max<int64_t>(0, int64_t{balance} - *balanceAtStart));
+}
+
+int32_t CoinMath::SecondsLeft(float remaining) {
+    // Clamped as a double: the float nearest to MaxCoins lies beyond the int range.
+    const double up = std::ceil(static_cast<double>(remaining));
+    if (!(up > 0.0)) return 0;
+    return static_cast<int32_t>(std::min(up, static_cast<double>(MaxCoins)));
 }
 
 } // namespace game

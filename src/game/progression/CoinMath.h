@@ -16,6 +16,9 @@ public:
     // Coins earned since a flight began: balance − start, at least 0; a missing or negative
     // start counts as no start (nothing earned).
     static int32_t EarnedSince(int32_t balance, std::optional<int32_t> balanceAtStart);
+    // Whole seconds left of a wait, rounded up and clamped to 0 … MaxCoins (a stored cooldown may
+    // lie far beyond the int range, or be no number at all).
+    static int32_t SecondsLeft(float remaining);
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/ui/Label.h"
+#include "game/progression/CoinMath.h"
 #include <cmath>
 #include <string>
 
@@ -29,7 +30,7 @@ void Coins::Update() {
 
     if (auto* label = cooldown.Get()) {
         const float remaining = std::max(0.0f, nextAvailableAt - engine::Time::UnscaledTime());
-        const int seconds = static_cast<int>(std::ceil(remaining));
+        const int seconds = CoinMath::SecondsLeft(remaining);
         if (seconds != shownSeconds) {
             shownSeconds = seconds;
             label->text = seconds > 0 ? std::to_string(seconds) : std::string();

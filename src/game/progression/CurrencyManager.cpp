@@ -83,7 +83,21 @@ void CurrencyManager::SaveMoney() {
 }
 
 void CurrencyManager::UpdateMoneyUI() {
-    if (auto* label = moneyText.Get()) label->text = std::to_string(currentMoney);
+    if (auto* label = moneyText.Get()) label->text = std::to_string(ShownMoney());
+}
+
+int32_t CurrencyManager::ShownMoney() const {
+    return currentMoney > shownHeldBack ? currentMoney - shownHeldBack : 0;
+}
+
+void CurrencyManager::HoldBackShown(int amount) {
+    if (amount > 0) shownHeldBack = CoinMath::Add(shownHeldBack, amount);
+    UpdateMoneyUI();
+}
+
+void CurrencyManager::ReleaseShown() {
+    shownHeldBack = 0;
+    UpdateMoneyUI();
 }
 
 void CurrencyManager::StartMatch() {

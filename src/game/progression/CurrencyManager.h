@@ -23,7 +23,9 @@ public:
     static constexpr const char* PromptPendingKey = "EarnedPromptPending";
     static constexpr int VideoReward = 500;
 
-    // The balance, never negative. Other code may subtract from it directly, then SaveMoney.
+    // The balance, never negative. Other code may subtract from it directly, then SaveMoney; a
+    // purchase does so inside an engine::Prefs::Batch with the keys it buys, so that the price
+    // and what it bought reach the disk in one save.
     int32_t currentMoney = 0;
     engine::Ref<engine::Label> moneyText;
     engine::Ref<engine::GameObject> MenuPrompt;
@@ -31,12 +33,19 @@ public:
     engine::Ref<engine::GameObject> doublerButton;
     engine::Ref<engine::Label> earned;
     int32_t lastEarned = 0;
+    // Coins already credited and saved but not yet shown on `moneyText`: a grant whose popup is
+    // still waiting to be acknowledged shows when it is.
+    int32_t shownHeldBack = 0;
     engine::Ref<engine::GameObject> mainMenu;
 
     void AddMoney(int amount);
     bool SpendMoney(int amount);
     void SaveMoney();
     void UpdateMoneyUI();
+    // The balance as `moneyText` shows it.
+    int32_t ShownMoney() const;
+    void HoldBackShown(int amount);
+    void ReleaseShown();
     void StartMatch();
     void ShowEarnedPrompt();
     void CloseEarnedPrompt();

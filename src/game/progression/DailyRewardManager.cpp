@@ -42,9 +42,13 @@ void DailyRewardManager::CheckDailyReward() {
 void DailyRewardManager::GrantReward(int amount) {
     // The claim date and the coins reach the disk in the same save, so a crash can neither
     // grant twice nor record a claim that paid nothing.
+    engine::Prefs::Batch claim;
     engine::Prefs::SetString(LastClaimKey, TodayUtc());
+    // The balance shown takes the grant when the popup is acknowledged, so the claim is seen.
+    if (CurrencyManager* coins = CurrencyManager::Instance; coins && amount > 0 && rewardPopup) coins->HoldBackShown(amount);
     if (amount > 0) CurrencyManager::Credit(amount);
-    else engine::Prefs::Save();
+    engine::Prefs::Save();
+    claim.Commit();
     if (auto* label = rewardText.Get()) {
         char text[32];
         std::snprintf(text, sizeof text, "+%d", amount);
@@ -55,6 +59,7 @@ void DailyRewardManager::GrantReward(int amount) {
 
 void DailyRewardManager::ClosePopup() {
     if (auto* popup = rewardPopup.Get()) popup->SetActive(false);
+    if (CurrencyManager* coins = CurrencyManager::Instance) coins->ReleaseShown();
 }
 
 } // namespace game

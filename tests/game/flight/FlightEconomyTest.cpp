@@ -146,6 +146,22 @@ TEST_F(FlightEconomyTest, UpgradeRefusals) {
     EXPECT_EQ(Coins()->currentMoney, 100000);
 }
 
+// Insurance sells up to level 16: every level from 10 on can still be bought, the 17th cannot.
+TEST_F(FlightEconomyTest, InsuranceSellsUpToItsCapOf16) {
+    SetLevel(FleetUpgrade::Insurance, 10);
+    Load(100000000, false);
+    for (int level = 10; level < 16; ++level) {
+        SCOPED_TRACE(level);
+        const int cost = game::FlightRules::UpgradeCost(FleetUpgrade::Insurance);
+        const int before = Coins()->currentMoney;
+        ASSERT_TRUE(Economy()->Upgrade(FleetUpgrade::Insurance));
+        EXPECT_EQ(Coins()->currentMoney, before - cost);
+        EXPECT_EQ(game::FlightRules::Level(FleetUpgrade::Insurance), level + 1);
+    }
+    EXPECT_FALSE(Economy()->Upgrade(FleetUpgrade::Insurance));
+    EXPECT_EQ(game::FlightRules::Level(FleetUpgrade::Insurance), 16);
+}
+
 TEST_F(FlightEconomyTest, EscapeSettlesOnceAndDoublesOnce) {
     Load(3900);
     Fly(2);

@@ -55,6 +55,62 @@ TEST_F(ScenarioManagerTest, StabilityDrainFollowsWearFiresAndHullParts) {
     EXPECT_TRUE(timeline->lights->GetBool("Red"));
 }
 
+// The stage multiplies the damage drain (not the intact plane's baseline), and the Wings upgrade
+// divides the whole of it.
+TEST_F(ScenarioManagerTest, DrainGrowsWithTheStageAndShrinksWithWings) {
+    struct Case { int route; int wings; float startMetres; int fires; int hulls; float perSecond; };
+    for (Case c : std::vector<Case>{
+             {3, 0, 0.0f, 2, 1, 1.3f * (0.008f + 0.0002f)},
+             {3, 0, 1001.0f, 2, 1, 1.3f * (0.008f * 1.04f + 0.0002f)},  // stage 3
+             {3, 0, 5001.0f, 0, 1, 1.3f * (0.004f * 1.2f + 0.0002f)},   // stage 11
+             {0, 0, 5001.0f, 0, 0, 0.0002f},                            // the baseline never grows
+             {3, 4, 1001.0f, 2, 1, 1.3f * (0.008f * 1.04f + 0.0002f) / 1.2f},
+             {0, 10, 0.0f, 0, 0, 0.0002f / 1.5f},
+         }) {
+        SCOPED_TRACE(testing::Message() << "route " << c.route << " wings " << c.wings << " at " << c.startMetres);
+        SetLevel(game::FleetUpgrade::Wings, c.wings);
+        Load(7000);
+        Fly(c.route);
+        game::ScenarioManager* timeline = Timeline();
+        timeline->FlightTime = c.startMetres / 15.0f;
+        for (int i = 0; i < c.fires; ++i) timeline->TriggerFire(i);
+        for (int i = 0; i < c.hulls; ++i) timeline->BreakHull(i);
+        Run(1.0f);
+        EXPECT_NEAR(1.0f - timeline->Stability, c.perSecond, c.perSecond * 0.01f);
+    }
+}
+
+TEST_F(ScenarioManagerTest, StrikesGrowWithTheStageAndShrinkWithWings) {
+    struct Case { int wings; float startMetres; float loss; };
+    for (Case c : std::vector<Case>{{0, 0.0f, 0.06f}, {0, 1001.0f, 0.06f * 1.04f}, {4, 1001.0f, 0.06f * 1.04f / 1.2f}}) {
+        SCOPED_TRACE(testing::Message() << "wings " << c.wings << " at " << c.startMetres);
+        SetLevel(game::FleetUpgrade::Wings, c.wings);
+        Load(0);
+        Fly(0);
+        game::ScenarioManager* timeline = Timeline();
+        timeline->FlightTime = c.startMetres / 15.0f;
+        timeline->ApplyRouteImpact(0.06f);
+        EXPECT_NEAR(1.0f - timeline->Stability, c.loss, 1e-5f);
+    }
+}
+
+// A second strike on a part already broken neither replays its breach nor raises its alarm anew.
+TEST_F(ScenarioManagerTest, ReBreakingABrokenPartShowsNothingAgain) {
+    Load(0);
+    Fly(0);
+    game::ScenarioManager* timeline = Timeline();
+    timeline->BreakHull(1);
+    engine::ParticleSystem* breach = timeline->BreachParticles()[1];
+    ASSERT_TRUE(breach->IsPlaying());
+    breach->Stop();
+    breach->Clear();
+    timeline->lights->SetBool("Red", false);
+    timeline->BreakHull(1);
+    EXPECT_FALSE(breach->IsPlaying());
+    EXPECT_FALSE(timeline->lights->GetBool("Red"));
+    EXPECT_EQ(timeline->CountBrokenHullParts(), 1);
+}
+
 TEST_F(ScenarioManagerTest, OneStrikeCrashesAWeakPlane) {
     Load(0);
     Fly(0);

@@ -5,6 +5,7 @@
 #include "game/flow/NetworkTransform.h"
 #include "game/flow/PlayerRef.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,21 @@ struct OwnSteps : Recorder {
     int ownFixed = 0, ownLate = 0;
     void FixedUpdate() override { ++ownFixed; }
     void LateUpdate() override { ++ownLate; }
+};
+
+// Does creation work of its own after the base's, and notes what Spawned found ready.
+struct Prepared : Recorder {
+    bool ready = false, readyAtSpawn = false, objectAtSpawn = false;
+    void Awake() override {
+        NetworkBehaviour::Awake();
+        ready = true;
+        journal->push_back(id + ":created");
+    }
+    void Spawned() override {
+        readyAtSpawn = ready;
+        objectAtSpawn = Object() != nullptr;
+        Recorder::Spawned();
+    }
 };
 
 int Count(const std::vector<std::string>& log, const std::string& entry) {
@@ -84,6 +100,43 @@ TEST_F(NetworkBehaviourTest, RunningRunnerDrivesTheHooksAndSpawnsRegisteredObjec
     world.scene().Destroy(runner->gameObject());
     world.Frames(1);
     EXPECT_EQ(NetworkRunner::Default(), nullptr);
+}
+
+TEST_F(NetworkBehaviourTest, RegisteredObjectsSpawnAfterTheirOwnCreationWhereverTheRunnerStands) {
+    // The scene order of two networked objects and the runner, runner first, between and last.
+    for (int runnerAt : {0, 1, 2}) {
+        SCOPED_TRACE("runner at " + std::to_string(runnerAt));
+        log.clear();
+        FlowEngine world([runnerAt](engine::Scene& s) {
+            int networked = 0;
+            for (int slot = 0; slot < 3; ++slot) {
+                if (slot == runnerAt) {
+                    s.CreateObject("runner")->AddComponent<NetworkRunner>();
+                    continue;
+                }
+                engine::GameObject* g = s.CreateObject("obj" + std::to_string(networked));
+                g->AddComponent<NetworkObject>();
+                g->AddComponent<Prepared>()->id = networked == 0 ? "a" : "b";
+                ++networked;
+            }
+        });
+        EXPECT_EQ(Count(log, "a:spawned"), 1) << "spawned when the scene loads, before any frame";
+        EXPECT_EQ(Count(log, "b:spawned"), 1);
+        const auto at = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
+        EXPECT_LT(at("a:created"), at("a:spawned"));
+        EXPECT_LT(at("b:created"), at("b:spawned"));
+        EXPECT_LT(at("a:spawned"), at("b:spawned")) << "in scene order";
+        std::vector<Prepared*> all = world.scene().FindObjectsOfType<Prepared>(true);
+        for (Prepared* p : all) {
+            EXPECT_TRUE(p->readyAtSpawn) << p->id;
+            EXPECT_TRUE(p->objectAtSpawn) << p->id;
+            EXPECT_EQ(p->Runner(), NetworkRunner::Default());
+        }
+        world.Frames(3);
+        EXPECT_EQ(Count(log, "a:spawned"), 1);
+        EXPECT_EQ(Count(log, "b:spawned"), 1);
+        EXPECT_EQ(NetworkRunner::Default()->ActiveObjects().size(), 2u);
+    }
 }
 
 TEST_F(NetworkBehaviourTest, SecondRunnerDisablesItselfAndLeavesTheFirstAsDefault) {

@@ -3,7 +3,10 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "content/StartupScene.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/host/ButtonMgr.h"
@@ -257,4 +260,37 @@ TEST_F(HostTest, StartupScreenFollowsTheChannel) {
         }
         EXPECT_EQ(engine.scene()->Name(), "Game");
     }
+}
+
+// Every age the host can report has its packaged badge.
+TEST_F(HostTest, AgeIconShowsThePackagedBadgeOfEachAge) {
+    for (int age : {8, 12, 16, 18}) {
+        SCOPED_TRACE(age);
+        build = [](engine::Scene& s) {
+            auto* g = s.CreateObject("AgeIcon");
+            g->AddComponent<engine::Image>();
+            g->AddComponent<ButtonMgr>()->name = ButtonMgr::BTN::AGE;
+        };
+        Load();
+        Constant::instance->nAge = age;
+        engine.Frame(0.02f);
+        engine::GameObject* icon = engine.scene()->FindIncludingInactive("AgeIcon");
+        EXPECT_TRUE(icon->activeSelf());
+        EXPECT_EQ(icon->GetComponent<engine::Image>()->sprite, "My/Textrues/" + std::to_string(age));
+    }
+}
+
+// Off the host the registration number is empty: its line is hidden, not shown as a bare caption.
+TEST_F(HostTest, StartupNoticeHidesALineWithoutValueAndShowsTheAgeBadge) {
+    build = [](engine::Scene& s) { content::BuildStartupScene(s); };
+    Load();
+    engine.Frame(0.02f);
+    engine::Scene* s = engine.scene();
+    ASSERT_EQ(s->Name(), "Startup");
+    EXPECT_FALSE(s->FindIncludingInactive("Software")->activeSelf());
+    engine::GameObject* agency = s->FindIncludingInactive("Agency");
+    EXPECT_EQ(agency->activeSelf(), Constant::instance->getRuanZhu() != "");
+    engine::GameObject* icon = s->FindIncludingInactive("AgeIcon");
+    EXPECT_TRUE(icon->activeInHierarchy());
+    EXPECT_EQ(icon->GetComponent<engine::Image>()->sprite, "My/Textrues/8");
 }

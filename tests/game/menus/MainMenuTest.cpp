@@ -6,11 +6,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightRules.h"
+#include "game/flow/GameManager.h"
 #include "game/menus/UIGameMenu.h"
 #include "game/progression/CurrencyManager.h"
 #include "game/progression/DailyRewardManager.h"
@@ -70,10 +73,10 @@ TEST_F(MainMenuTest, RouteCardsAreInteractableOnlyWhenTheTicketIsAffordable) {
     for (int coins : {19999, 20000}) {
         SCOPED_TRACE(coins);
         Launch(coins);
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < FlightRules::RouteCount(); ++i) {
             const std::string card = "RouteCard" + std::to_string(i);
             ASSERT_NE(Find(card), nullptr);
-            EXPECT_EQ(TextUnder(card, "Price"), std::to_string(FlightRules::Tickets[static_cast<size_t>(i)]));
+            EXPECT_EQ(TextUnder(card, "Price"), std::to_string(FlightRules::Ticket(i)));
         }
         EXPECT_EQ(ButtonOf("RouteCard5")->interactable, coins >= 20000);
         EXPECT_TRUE(ButtonOf("RouteCard4")->interactable);
@@ -192,4 +195,167 @@ TEST_F(MainMenuTest, MenuIsBuiltWithTheNamesTheGameLooksFor) {
     // Without a game controller the flight menus stay closed.
     Menu().OpenRoutes();
     EXPECT_FALSE(Find("RoutePanel")->activeSelf());
+}
+
+namespace {
+
+// The menu with a game controller whose notification line is a plain label.
+class MenuWithControllerTest : public MainMenuTest {
+protected:
+    void SetUp() override {
+        MainMenuTest::SetUp();
+        build = [](engine::Scene& s) {
+            auto* canvas = s.CreateObject("Canvas");
+            canvas->AddComponent<engine::Canvas>();
+            canvas->AddComponent<engine::RectTransform>()->Stretch();
+            content::BuildMainMenu(s, canvas);
+            auto* gm = s.CreateObject("GameManager")->AddComponent<GameManager>();
+            gm->notifText = s.CreateObject("Notice")->AddComponent<engine::Label>();
+        };
+    }
+    void TearDown() override {
+        std::string error;
+        ASSERT_TRUE(FlightRules::Load(error)) << error;
+        MainMenuTest::TearDown();
+    }
+    std::string Notice() { return Find("Notice")->GetComponent<engine::Label>()->text; }
+    void Release(const std::string& button) { ButtonOf(button)->OnPointerUp({0, 0}, true); }
+};
+
+} // namespace
+
+TEST_F(MenuWithControllerTest, AnUnaffordableCardSaysWhyAndStillRefuses) {
+    engine::Prefs::SetInt(FlightRules::LevelKey(FleetUpgrade::Racks), 10);
+    Launch(100);
+    Menu().OpenRoutes();
+    Release("RouteCard1");
+    EXPECT_EQ(Notice(), "金币不足：机票 1500 金币，还差 1400 金币");
+    EXPECT_FALSE(FlightEconomy::Instance->Active);
+    EXPECT_EQ(CurrencyManager::Instance->currentMoney, 100);
+    Menu().OpenFleet();
+    Release("FleetCard0");
+    EXPECT_EQ(Notice(), "金币不足：升级需要 300 金币，还差 200 金币");
+    EXPECT_EQ(FlightRules::Level(FleetUpgrade::FireSystem), 0);
+    Release("FleetCard3");
+    EXPECT_EQ(Notice(), "已满级");
+    // An affordable card buys as before and says nothing.
+    Find("Notice")->GetComponent<engine::Label>()->text = "";
+    CurrencyManager::Instance->AddMoney(200);
+    engine.Frame(0.02f);
+    Release("FleetCard0");
+    EXPECT_EQ(FlightRules::Level(FleetUpgrade::FireSystem), 1);
+    EXPECT_EQ(Notice(), "");
+}
+
+// A seventh route in the data file becomes a seventh card, with its name, ticket and interval,
+// and can be flown: nothing in the code counts the routes.
+TEST_F(MenuWithControllerTest, ASeventhRouteInTheTablesGetsItsOwnCard) {
+    FlightRules::Table table = FlightRules::Tables();
+    FlightRules::Table::Route extra = table.routes.back();
+    extra.name = "极地航线";
+    extra.ticket = 25000;
+    extra.intervalMin = 600;
+    extra.intervalMax = 720;
+    table.routes.push_back(extra);
+    FlightRules::Use(table);
+    Launch(30000);
+    ASSERT_NE(Find("RouteCard6"), nullptr);
+    EXPECT_EQ(Find("RouteCard7"), nullptr);
+    EXPECT_EQ(TextUnder("RouteCard6", "Name"), "极地航线");
+    EXPECT_EQ(TextUnder("RouteCard6", "Price"), "25000");
+    EXPECT_EQ(TextUnder("RouteCard6", "Interval"), "事件间隔 600 至 720 米");
+    EXPECT_EQ(TextUnder("RouteCard6", "Number"), "航线 7");
+    EXPECT_TRUE(ButtonOf("RouteCard6")->interactable);
+    // The seven cards do not overlap one another.
+    std::vector<engine::Rect> rects;
+    for (int i = 0; i < 7; ++i) rects.push_back(Find("RouteCard" + std::to_string(i))->GetComponent<engine::RectTransform>()->WorldRect());
+    for (size_t a = 0; a < rects.size(); ++a)
+        for (size_t b = a + 1; b < rects.size(); ++b) {
+            const bool apart = rects[a].x + rects[a].width <= rects[b].x || rects[b].x + rects[b].width <= rects[a].x ||
+                               rects[a].y + rects[a].height <= rects[b].y || rects[b].y + rects[b].height <= rects[a].y;
+            EXPECT_TRUE(apart) << a << " " << b;
+        }
+    Menu().OpenRoutes();
+    Release("RouteCard6");
+    EXPECT_TRUE(FlightEconomy::Instance->Active);
+    EXPECT_EQ(FlightEconomy::Instance->Route, 6);
+    EXPECT_EQ(CurrencyManager::Instance->currentMoney, 5000);
+}
+
+// The cards end above the line that reads "准备离线飞行" and above the bottom bar.
+TEST_F(MenuWithControllerTest, CardsLeaveTheBottomOfTheScreenFree) {
+    Launch(0);
+    const float bottomBarTop = Find("Bottom_Menu")->GetComponent<engine::RectTransform>()->WorldRect().y;
+    struct Cards { const char* prefix; int count; };
+    for (Cards cards : {Cards{"RouteCard", FlightRules::RouteCount()}, Cards{"FleetCard", FlightRules::UpgradeCount()}})
+        for (int i = 0; i < cards.count; ++i) {
+            const std::string prefix = cards.prefix;
+            const engine::Rect r = Find(prefix + std::to_string(i))->GetComponent<engine::RectTransform>()->WorldRect();
+            // The waiting line sits 100 units above the bottom edge, 44 high.
+            EXPECT_LE(r.y + r.height, engine::Canvas::ScreenSize().y - 144.0f) << prefix << i;
+            EXPECT_LT(r.y + r.height, bottomBarTop) << prefix << i;
+        }
+}
+
+TEST_F(MenuWithControllerTest, DailyCoinsShowWhenThePopupIsAcknowledged) {
+    engine::Prefs::DeleteKey(DailyRewardManager::LastClaimKey);
+    Launch(500);
+    EXPECT_TRUE(Find("DailyRewardPopup")->activeSelf());
+    // Credited and saved at once; only the shown count waits.
+    EXPECT_EQ(CurrencyManager::Instance->currentMoney, 600);
+    EXPECT_EQ(engine::Prefs::GetInt("PlayerMoney"), 600);
+    EXPECT_EQ(Find("MoneyText")->GetComponent<engine::Label>()->text, "500");
+    ASSERT_TRUE(ButtonOf("DailyOk")->Click());
+    EXPECT_FALSE(Find("DailyRewardPopup")->activeSelf());
+    EXPECT_EQ(Find("MoneyText")->GetComponent<engine::Label>()->text, "600");
+}
+
+TEST_F(MenuWithControllerTest, PrivacyButtonOpensThePackagedPolicy) {
+    Launch(0);
+    ASSERT_TRUE(Find("PrivacyButton")->activeSelf());
+    ASSERT_TRUE(ButtonOf("PrivacyButton")->Click());
+    EXPECT_TRUE(Find("PrivacyPanel")->activeSelf());
+    const std::string text = Find("PolicyText")->GetComponent<engine::Label>()->text;
+    EXPECT_NE(text.find("隐私政策"), std::string::npos) << text;
+    ASSERT_TRUE(ButtonOf("ClosePrivacy")->Click());
+    EXPECT_FALSE(Find("PrivacyPanel")->activeSelf());
+}
+
+// The settings controls show their stored values: the fill and the knob of each slider sit at
+// its value, and the switch reads off when off.
+TEST_F(MenuWithControllerTest, SettingsControlsShowTheirValues) {
+    engine::Prefs::SetFloat("MusicVolume", 0.25f);
+    engine::Prefs::SetFloat("SoundVolume", 0.75f);
+    engine::Prefs::SetInt(UIGameMenu::NotificationsKey, 0);
+    Launch(0);
+    auto* popup = Find("SettingsPopup")->transform();
+    struct Case { const char* row; float value; };
+    for (Case c : {Case{"Music", 0.25f}, Case{"Sound", 0.75f}}) {
+        SCOPED_TRACE(c.row);
+        auto* slider = popup->FindDeep(c.row)->FindDeep("Slider")->GetComponent<engine::Slider>();
+        ASSERT_TRUE(slider->fillImage);
+        EXPECT_FLOAT_EQ(slider->fillImage->fillAmount, c.value);
+        EXPECT_NE(slider->fillImage->fill, engine::Image::Fill::None);
+        ASSERT_TRUE(slider->handleRect);
+        const engine::Rect bar = slider->GetComponent<engine::RectTransform>()->WorldRect();
+        const engine::Rect knob = slider->handleRect->WorldRect();
+        EXPECT_NEAR(knob.x + knob.width * 0.5f, bar.x + bar.width * c.value, 0.01f);
+        slider->SetValueWithoutNotify(0.5f);
+        EXPECT_FLOAT_EQ(slider->fillImage->fillAmount, 0.5f);
+    }
+    auto* toggle = popup->FindDeep("Notifications")->FindDeep("Toggle")->GetComponent<engine::Toggle>();
+    ASSERT_TRUE(toggle->knob);
+    const engine::Rect track = toggle->GetComponent<engine::RectTransform>()->WorldRect();
+    auto knobCentre = [&] {
+        const engine::Rect k = toggle->knob->WorldRect();
+        return k.x + k.width * 0.5f;
+    };
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_LT(knobCentre(), track.x + track.width * 0.5f);
+    EXPECT_EQ(toggle->background->color, toggle->offColor);
+    toggle->SetIsOn(true);
+    EXPECT_GT(knobCentre(), track.x + track.width * 0.5f);
+    EXPECT_EQ(toggle->background->color, toggle->onColor);
+    toggle->SetIsOn(false);
+    EXPECT_LT(knobCentre(), track.x + track.width * 0.5f);
 }

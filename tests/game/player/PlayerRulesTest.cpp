@@ -55,7 +55,7 @@ TEST(PlayerMovementRules, RunnerAimsHigherButTheSpeedCutUsesTheBaseSpeed) {
     EXPECT_FLOAT_EQ(speed, 9.1f);
     EXPECT_FLOAT_EQ(PlayerMovementRules::TargetSpeed(7.0f, false), 7.0f);
     // Standing still the force aims at the Runner speed...
-    Vec3 a = PlayerMovementRules::WalkAcceleration(Vec3(0, 0, 2), speed, Vec3(0.0f));
+    Vec3 a = PlayerMovementRules::WalkAcceleration(Vec3(0, 0, 2), speed, Vec3(0.0f), true);
     EXPECT_FLOAT_EQ(a.z, 91.0f);
     // ...yet a body already faster than the base speed is cut back to exactly 7 m/s.
     Vec3 cut = PlayerMovementRules::SpeedCut(Vec3(6.0f, -3.0f, 6.0f), 7.0f);
@@ -65,7 +65,7 @@ TEST(PlayerMovementRules, RunnerAimsHigherButTheSpeedCutUsesTheBaseSpeed) {
     Vec3 slow(3.0f, 1.0f, 2.0f);
     EXPECT_EQ(PlayerMovementRules::SpeedCut(slow, 7.0f), slow);
     // No input brakes the horizontal velocity.
-    Vec3 brake = PlayerMovementRules::WalkAcceleration(Vec3(0.0f), speed, Vec3(4.0f, 0.0f, -2.0f));
+    Vec3 brake = PlayerMovementRules::WalkAcceleration(Vec3(0.0f), speed, Vec3(4.0f, 0.0f, -2.0f), true);
     EXPECT_FLOAT_EQ(brake.x, -40.0f);
     EXPECT_FLOAT_EQ(brake.z, 20.0f);
 }

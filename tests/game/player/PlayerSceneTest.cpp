@@ -212,6 +212,103 @@ TEST_F(PlayerScene, JumpIsRefusedWhileSittingMountedOrInTheAir) {
     player->StandUp();
 }
 
+TEST_F(PlayerScene, ASecondPressJustAfterLiftOffDoesNotJumpAgain) {
+    // The peak of a jump, pressed once or twice in quick succession (the ground test still touches
+    // the floor for a moment after lift-off).
+    auto peak = [&](int presses) {
+        Place(Vec3(0.0f, 0.0f, 0.0f), 0.0f);
+        Run(0.5f);
+        for (int i = 0; i < presses; ++i) Press(KeyCode::Space);
+        float top = 0.0f;
+        for (int i = 0; i < 100; ++i) {
+            engine.Frame(Frame);
+            top = std::max(top, body->position().y);
+        }
+        return top;
+    };
+    const float single = peak(1);
+    EXPECT_GT(single, 0.2f) << "a grounded jump lifts off";
+    EXPECT_NEAR(peak(2), single, 0.05f) << "the second press, 0.04 s later, does nothing";
+    EXPECT_NEAR(peak(1), single, 0.05f) << "back on the floor, a jump works again";
+}
+
+TEST_F(PlayerScene, AWalkerKeepsToTheSurfaceOfASlopeItMayClimb) {
+    // A ramp rising 2 m along +z from z = 2, then a flat deck; walking straight up it and on.
+    for (float degrees : {10.0f, 15.0f, 25.0f, 35.0f}) {
+        const float rise = 2.0f, slope = degrees * Mathf::Deg2Rad;
+        const float run = rise / std::tan(slope), length = rise / std::sin(slope);
+        GameObject* ramp = engine.scene()->CreateObject("Ramp");
+        ramp->transform()->SetPositionAndRotation(Vec3(0.0f, rise * 0.5f - 0.1f * std::cos(slope), 2.0f + run * 0.5f + 0.1f * std::sin(slope)),
+                                                  VecMath::AngleAxis(-degrees, Vec3(1.0f, 0.0f, 0.0f)));
+        ramp->AddComponent<BoxCollider>(Vec3(4.0f, 0.2f, length));
+        GameObject* deck = engine.scene()->CreateObject("Deck");
+        deck->transform()->SetPosition(Vec3(0.0f, rise - 0.1f, 2.0f + run + 5.0f));
+        deck->AddComponent<BoxCollider>(Vec3(4.0f, 0.2f, 10.0f));
+        Physics::SyncTransforms();
+        Place(Vec3(0.0f, 0.0f, 0.0f), 0.0f);
+        Run(0.2f);
+
+        Hold("Vertical", 1.0f);
+        float highest = 0.0f; // the body's greatest height above the surface under it
+        for (int i = 0; i < static_cast<int>((length + 6.0f) / player->moveSpeed / Frame) + 50; ++i) {
+            engine.Frame(Frame);
+            RaycastHit hit;
+            Vec3 p = body->position();
+            if (Physics::Raycast(p + Vec3(0.0f, 0.5f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), hit, 10.0f, 1u, QueryTriggerInteraction::Ignore))
+                highest = std::max(highest, p.y - hit.point.y);
+        }
+        Hold("Vertical", 0.0f);
+        EXPECT_GT(body->position().z, 2.0f + run + 1.0f) << degrees << "°: walked up onto the deck";
+        EXPECT_NEAR(body->position().y, rise, 0.1f) << degrees << "°";
+        EXPECT_LT(highest, 0.25f) << degrees << "°: never launched off the surface";
+        engine.scene()->Destroy(ramp);
+        engine.scene()->Destroy(deck);
+        engine.Frame(Frame);
+    }
+}
+
+TEST_F(PlayerScene, ASeatedPlayerSeesFromASeatedEyeHeightAndIsOfferedNoSeat) {
+    GameObject* holder = engine.scene()->CreateObject("CamHolder");
+    player->BindCamera(nullptr, holder->transform());
+    // Two seats one behind the other, each with a trigger over the whole seat as in the cabin.
+    auto seat = [&](float z) {
+        GameObject* g = engine.scene()->CreateObject("ChairPoint");
+        g->transform()->SetPosition(Vec3(0.3f, 0.0f, z));
+        g->AddComponent<BoxCollider>(Vec3(1.3f, 1.55f, 1.2f), Vec3(-0.3f, 0.775f, 0.0f))->SetIsTrigger(true);
+        g->AddComponent<InteractionPoint>()->Type = InteractableType::Chair;
+        return g;
+    };
+    GameObject* near = seat(1.0f);
+    GameObject* ahead = seat(2.6f);
+    Physics::SyncTransforms();
+    player->PlayerInput->SetLookAt(Vec3(40.0f, 0.0f, 0.0f));
+    Run(0.5f);
+    const float standingEye = holder->transform()->position().y;
+    ASSERT_EQ(prompt->text, "坐下");
+    Click();
+    ASSERT_TRUE(player->isSitting);
+
+    // Seated, looking at the seat ahead: the view is lowered and no seat is offered.
+    player->PlayerInput->SetLookAt(Vec3(10.0f, 0.0f, 0.0f));
+    Run(0.6f);
+    EXPECT_LT(holder->transform()->position().y, standingEye - 0.3f);
+    EXPECT_EQ(player->CurrentInteraction.Get(), nullptr);
+    EXPECT_FALSE(prompt->gameObject()->activeSelf()) << "no 坐下 while seated, found " << prompt->text;
+
+    // Walking stands the player up: the view rises again and seats are offered once more.
+    Hold("Vertical", -1.0f);
+    Run(0.1f);
+    Hold("Vertical", 0.0f);
+    EXPECT_FALSE(player->isSitting);
+    Place(Vec3(0.0f, 0.0f, 0.0f), 0.0f);
+    player->PlayerInput->SetLookAt(Vec3(40.0f, 0.0f, 0.0f));
+    Run(0.6f);
+    EXPECT_NEAR(holder->transform()->position().y, standingEye, 0.01f);
+    EXPECT_EQ(prompt->text, "坐下");
+    for (GameObject* g : {near, ahead, holder}) engine.scene()->Destroy(g);
+    engine.Frame(Frame);
+}
+
 TEST_F(PlayerScene, ASecondPushMovesTheKnockDownLaterWithoutASecondTorque) {
     player->ReceivePush(Vec3(0.0f, 0.0f, -2.0f), false);
     EXPECT_TRUE(player->isRagdolled);

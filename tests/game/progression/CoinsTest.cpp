@@ -108,6 +108,17 @@ TEST(CoinMathTest, SumsSaturateAndEarnedAmountsNeverGoNegative) {
     }
 }
 
+TEST(CoinMathTest, SecondsLeftRoundUpAndStayInTheIntRange) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float remaining;
+        int seconds;
+    } cases[] = {{0.0f, 0}, {-5.0f, 0}, {0.1f, 1}, {2.5f, 3}, {3.0f, 3}, {2147483520.0f, 2147483520},
+                 {2147483647.0f, Max}, {1e30f, Max}, {inf, Max}, {-inf, 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(CoinMath::SecondsLeft(c.remaining), c.seconds) << c.remaining;
+}
+
 TEST_F(CoinsTest, BalanceSaturatesAndEveryChangeReachesTheDisk) {
     engine::Prefs::SetInt(CurrencyManager::MoneyKey, Max - 1);
     Launch();
@@ -166,10 +177,13 @@ TEST_F(CoinsTest, DailyRewardOncePerUtcDaySurvivingARelaunch) {
     Launch();
     EXPECT_EQ(CurrencyManager::Instance->currentMoney, 100);
     EXPECT_EQ(Text("RewardText"), "+100");
-    EXPECT_EQ(Text("MoneyText"), "100");
+    // The shown balance takes the grant when the popup is acknowledged.
+    EXPECT_EQ(Text("MoneyText"), "0");
     EXPECT_TRUE(Shown("Popup"));
     // Killed right after the grant: the claim and the coins are on disk together.
     EXPECT_EQ(StoredOnDisk(), 100);
+    DailyRewardManager::Instance->ClosePopup();
+    EXPECT_EQ(Text("MoneyText"), "100");
     EXPECT_EQ(engine::Prefs::GetString(DailyRewardManager::LastClaimKey), "20240310");
 
     now = Day(0) + hours{11}; // 23:00 UTC the same day
@@ -263,6 +277,9 @@ TEST_F(CoinsTest, CoinsCooldownReadOutAndNonFiniteStoredValue) {
     c->nextAvailableAt = engine::Time::UnscaledTime() + 2.5f;
     engine.Frame(0.02f);
     EXPECT_EQ(Text("Cooldown"), "3");
+    c->nextAvailableAt = 1e30f; // a stored cooldown far beyond the int range
+    engine.Frame(0.02f);
+    EXPECT_EQ(Text("Cooldown"), "2147483647");
     engine.scene()->FindIncludingInactive("Shown")->SetActive(false);
     engine.Frame(0.02f);
     EXPECT_FALSE(Shown("Target"));

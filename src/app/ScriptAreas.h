@@ -1,0 +1,15 @@
+#pragma once
+#include "app/ScriptArea.h"
+
+// The areas of scripted play, one file each (ScriptArea<Name>.cpp). A new command is a row in
+// its area's table plus its handler there; a new area is a file, its line here and its line in
+// ScriptRegistry::Default().
+namespace app::script_areas {
+ScriptArea Session();     // time, stored preferences, checks and output on the dumped state
+ScriptArea Input();       // buttons, keys, axes, the view
+ScriptArea Screens();     // the screen state, shown objects and their texts
+ScriptArea Player();      // the player's body
+ScriptArea Flight();      // the route's ledger and the flight timeline, damage on demand
+ScriptArea Progression(); // coins
+ScriptArea Cabin();       // baggage and the held item
+} // namespace app::script_areas
