@@ -106,8 +106,7 @@ bool DesktopShell::Init(const WindowOptions& options, std::string& error) {
     SDL_GL_MakeCurrent(win(window), glContext);
     SetVsync(options.vsync && !options.scripted);
     const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::printf("Video driver: %s (%s)\n", SDL_GetCurrentVideoDriver(), gpu ? gpu : "unknown renderer");
-    std::fflush(stdout);
+    engine::Log::Info(std::string("Video driver: ") + SDL_GetCurrentVideoDriver() + " (" + (gpu ? gpu : "unknown renderer") + ")");
     // A software rasteriser pays dearly for multisampling: draw single-sampled there.
     if (gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"))) samples = 0;
 
@@ -474,6 +473,8 @@ void DesktopShell::Render(engine::Scene& scene) {
             // The backend only makes the font texture with its other objects: renew it here.
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
+            // The texture holds the pixels now; ImGui's own copies (alpha and RGBA) can go.
+            ImGui::GetIO().Fonts->ClearTexData();
         }
     }
 
@@ -490,6 +491,7 @@ void DesktopShell::Render(engine::Scene& scene) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetBackgroundDrawList();
+    painter->PaintWorldCanvases(list, scene, size);
     painter->PaintWorldLabels(list, size);
     painter->PaintIndicators(list);
     touch->Paint(list, *painter);
