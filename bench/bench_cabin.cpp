@@ -40,12 +40,19 @@ std::unique_ptr<engine::Engine> CabinWithItemInHand() {
     return e;
 }
 
+// Long runs would fly into a crash, which settles the flight and empties the hand: the plane is
+// kept whole so every measured frame is one of a flight in progress.
+void KeepFlying() {
+    if (auto* timeline = game::ScenarioManager::Instance) timeline->Stability = 1.0f;
+}
+
 // Heap allocations per steady frame of the cabin with an item in hand (goal: 0).
 void BM_CabinItemInHandAllocationsPerFrame(benchmark::State& state) {
     auto e = CabinWithItemInHand();
     long total = 0;
     int64_t frames = 0;
     for (auto _ : state) {
+        KeepFlying();
         long before = bench::allocations.load();
         e->Frame(app::GameSession::ScriptedFrameTime);
         total += bench::allocations.load() - before;
@@ -64,6 +71,7 @@ void BM_CabinItemInHandLogicAgainstPhysics(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     double logic = 0.0, physics = 0.0;
     for (auto _ : state) {
+        KeepFlying();
         double physicsBefore = world.StepSeconds();
         auto start = clock::now();
         e->Frame(app::GameSession::ScriptedFrameTime);
@@ -76,6 +84,8 @@ void BM_CabinItemInHandLogicAgainstPhysics(benchmark::State& state) {
     state.counters["logic_us"] = logic / n * 1e6;
     state.counters["physics_us"] = physics / n * 1e6;
     state.counters["logic/physics"] = physics > 0.0 ? logic / physics : 0.0;
+    auto* ledger = game::FlightEconomy::Instance;
+    state.counters["holding"] = ledger && ledger->HeldItem ? 1.0 : 0.0;
 }
 BENCHMARK(BM_CabinItemInHandLogicAgainstPhysics)->Unit(benchmark::kMicrosecond);
 

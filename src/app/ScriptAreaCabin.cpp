@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/WorldLabel.h"
 #include "game/cabin/BaggageColor.h"
 #include "game/cabin/DroppedFlightItem.h"
 #include "game/cabin/FlightBaggage.h"
@@ -57,13 +58,10 @@ const char* kindName(game::FlightItemKind kind) {
 }
 
 // Stands the player in the aisle beside the bag and turns the view onto it, as a player about to
-// search it would; then searches it to the end, as holding the search control does.
-bool searchBag(ScriptCall& c) {
-    game::FlightBaggage* bag = bagArg(c);
-    if (!bag) return false;
+// search it would.
+bool aimAt(ScriptCall& c, game::FlightBaggage* bag) {
     game::Player* p = localPlayer();
-    FlightEconomy* ledger = FlightEconomy::Instance;
-    if (!p || !ledger) return c.Fail("there is no player or ledger to search with");
+    if (!p) return c.Fail("there is no player to aim with");
     // From the far half of the aisle the view clears the rack's lip onto the top of the bag's
     // aisle-side face, within reach.
     const engine::Vec3 centre = bag->transform()->position();
@@ -81,6 +79,20 @@ bool searchBag(ScriptCall& c) {
     const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 57.29578f;
     if (auto* input = p->GetComponent<game::PlayerInput>()) input->SetLookAt({pitch, yaw, 0.0f});
     c.Frames(2);
+    return true;
+}
+
+bool aimBag(ScriptCall& c) {
+    game::FlightBaggage* bag = bagArg(c);
+    return bag && aimAt(c, bag);
+}
+
+// Aims at the bag, then searches it to the end, as holding the search control does.
+bool searchBag(ScriptCall& c) {
+    game::FlightBaggage* bag = bagArg(c);
+    if (!bag || !aimAt(c, bag)) return false;
+    FlightEconomy* ledger = FlightEconomy::Instance;
+    if (!ledger) return c.Fail("there is no ledger to search with");
     if (!ledger->StartSearch(bag))
         return c.Fail("bag " + std::to_string(c.Int("N")) + " cannot be searched now (searches left: " +
                       std::to_string(bag->Remaining) + ")");
@@ -190,13 +202,19 @@ void dumpBags(const engine::Scene& scene, json& s) {
         dropped.push_back(d->gameObject()->name());
     s["dropped"] = dropped;
     if (FlightEconomy* ledger = FlightEconomy::Instance) s["searchProgress"] = ledger->SearchProgress;
+    // The count over the bag aimed at, as shown ("" while hidden).
+    std::string count;
+    if (engine::GameObject* label = scene.FindIncludingInactive("SearchCount"); label && label->activeInHierarchy())
+        if (auto* text = label->GetComponent<engine::WorldLabel>()) count = text->text;
+    s["bagLabel"] = count;
 }
 } // namespace
 
 ScriptArea Cabin() {
     return {"cabin",
             {
-                {"search-bag", {{"N", K::Int}}, "stand beside bag N, aim at it and search it to the end (2 s)", searchBag},
+                {"aim-bag", {{"N", K::Int}}, "stand in the aisle beside bag N and aim at it", aimBag},
+                {"search-bag", {{"N", K::Int}}, "aim at bag N and search it to the end (2 s)", searchBag},
                 {"give-item", {{"NAME", K::Text}}, "put the catalog item NAME in the player's empty hand", giveItem},
                 {"drop", {}, "drop the held item on the floor in front of the player", drop},
                 {"pick-up", {}, "pick up the dropped item nearest to the player", pickUp},

@@ -40,6 +40,8 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Progression(),
         script_areas::Dangers(),
         script_areas::Cabin(),
+        script_areas::Passengers(),
+        script_areas::End(),
         script_areas::Weapons(),
     });
     return registry;

@@ -4,7 +4,11 @@
 #include "engine/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/WorldLabel.h"
+#include "game/cabin/FlightItemCatalog.h"
+#include "game/cabin/FlightLoot.h"
 #include "game/cabin/FlightModelLibrary.h"
+#include "game/flight/FlightEconomy.h"
 #include <cmath>
 #include <map>
 
@@ -301,6 +305,16 @@ engine::ObjectTemplate ItemModels::Template(const std::string& name) {
 void ItemModels::BuildLibrary(engine::Scene& scene) {
     game::FlightModelLibrary& library = game::FlightModelLibrary::Ensure(scene);
     for (const std::string& name : Names()) library.Add(name, Template(name));
+    // Every text the held-item label and the search notices can show, on a hidden label of the
+    // library, so the font has their characters before the first find rather than during play.
+    std::string texts = std::string(game::FlightEconomy::SearchFireText) + game::FlightEconomy::SearchJunkText;
+    if (game::FlightItemCatalog* catalog = game::FlightLoot::Catalog())
+        catalog->ForEachEntry([&](const game::FlightItemCatalog::Entry& e, const game::FlightItemCatalog::Group&) {
+            texts += e.itemName;
+        });
+    engine::GameObject* glyphs = scene.CreateObject("ItemTexts", library.transform());
+    glyphs->AddComponent<engine::WorldLabel>(texts, 0.1f, Vec4(1.0f));
+    glyphs->SetActive(false);
 }
 
 } // namespace content

@@ -127,8 +127,9 @@ void BuildLightRigs(Scene& scene, Transform* root, game::EventManager& events) {
     for (int i = 0; i < 60; ++i) {
         const float a = static_cast<float>(i) * 2.399963f;
         const float r = 900.0f + 40.0f * static_cast<float>(i % 7);
-        const Vec3 at(std::cos(a) * r, 250.0f + 9.0f * static_cast<float>((i * 37) % 60), std::sin(a) * r);
-        Piece(scene, "Star", night->transform(), Mesh::Sphere, at, Vec3(3.0f + static_cast<float>(i % 3)),
+        // Low over the horizon, where the windows show the sky.
+        const Vec3 at(std::cos(a) * r, 25.0f + 6.0f * static_cast<float>((i * 37) % 25), std::sin(a) * r);
+        Piece(scene, "Star", night->transform(), Mesh::Sphere, at, Vec3(6.0f + static_cast<float>(i % 3)),
               Vec4(1.0f, 1.0f, 0.92f, 1.0f))
             ->GetComponent<MeshRenderer>()
             ->material.unlit = true;

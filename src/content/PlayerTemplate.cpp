@@ -58,7 +58,7 @@ void BuildHeldItemName(engine::Scene& scene, Transform* hand) {
     Transform* tip = hand ? hand->Find("hand.R_end") : nullptr;
     if (!tip) return;
     GameObject* node = kit::Node(scene, "HeldItemName", tip, Vec3(0.0f));
-    auto* label = node->AddComponent<engine::WorldLabel>("", 0.07f, Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    auto* label = node->AddComponent<engine::WorldLabel>("", 0.045f, Vec4(1.0f, 1.0f, 1.0f, 1.0f));
     label->faceCamera = false;
     label->maxDistance = 5.0f;
     node->SetActive(false);

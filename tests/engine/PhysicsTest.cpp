@@ -87,17 +87,20 @@ TEST_F(PhysicsTest, EachForceModeChangesVelocityAsDefined) {
                           {ForceMode::Acceleration, 4.0f * dt},
                           {ForceMode::Impulse, 4.0f / 2.0f},
                           {ForceMode::VelocityChange, 4.0f}};
-    for (const Case& c : cases) {
-        GameObject* g = Box("Body", Vec3(0, 10, 0), Vec3(1));
-        Rigidbody* rb = Body(g, 2.0f, false);
-        Steps(1);
-        rb->AddForce(Vec3(4, 0, 0), c.mode);
-        Steps(1);
-        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << "mode " << static_cast<int>(c.mode);
-        EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);
-        scene().Destroy(g);
-        Steps(1);
-    }
+    // A body pushed in the frame it was made (before any physics step) moves by its own mass too.
+    for (bool pushedAtOnce : {false, true})
+        for (const Case& c : cases) {
+            GameObject* g = Box("Body", Vec3(0, 10, 0), Vec3(1));
+            Rigidbody* rb = Body(g, 2.0f, false);
+            if (!pushedAtOnce) Steps(1);
+            rb->AddForce(Vec3(4, 0, 0), c.mode);
+            Steps(1);
+            EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f)
+                << "mode " << static_cast<int>(c.mode) << (pushedAtOnce ? ", pushed at once" : "");
+            EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);
+            scene().Destroy(g);
+            Steps(1);
+        }
 }
 
 TEST_F(PhysicsTest, TorqueImpulseAndVelocityChangeSpinTheBody) {
@@ -416,4 +419,26 @@ TEST_F(PhysicsTest, CollidersMovedAfterTheWorldSettledAreFoundWhereTheyNowStand)
     Body(ball);
     Steps(100);
     EXPECT_NEAR(ball->transform()->position().y, 1.3f, 0.05f) << "resting on the moved shelf";
+}
+
+// Re-filing a body in the simulation (an ignored pair, a changed layer matrix, a new mass) must not
+// cost it its gravity.
+TEST_F(PhysicsTest, ABodyReFiledInMidFallKeepsFalling) {
+    const std::function<void(Collider*, Collider*, Rigidbody*)> changes[] = {
+        [](Collider* a, Collider* b, Rigidbody*) { Physics::IgnoreCollision(a, b); },
+        [](Collider*, Collider*, Rigidbody*) { Physics::IgnoreLayerCollision(3, 4); },
+        [](Collider*, Collider*, Rigidbody* rb) { rb->SetMass(5.0f); },
+    };
+    int index = 0;
+    for (const auto& change : changes) {
+        float x = 10.0f * static_cast<float>(index++);
+        GameObject* g = Box("Body", Vec3(x, 20, 0), Vec3(1));
+        GameObject* other = Box("Other", Vec3(x, -5, 0), Vec3(1));
+        Rigidbody* rb = Body(g);
+        Steps(5);
+        change(g->GetComponent<Collider>(), other->GetComponent<Collider>(), rb);
+        float before = rb->velocity().y;
+        Steps(10);
+        EXPECT_NEAR(rb->velocity().y - before, -9.81f * 0.2f, 0.05f) << "change " << index;
+    }
 }

@@ -10,6 +10,7 @@
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/player/InteractionPoint.h"
+#include "game/tutorial/Tutorial.h"
 #include <array>
 #include <cmath>
 
@@ -17,10 +18,7 @@ namespace game {
 
 namespace {
 
-bool TutorialRunning() {
-    FlightEconomy* ledger = FlightEconomy::Instance;
-    return ledger && ledger->IsTutorialFlight;
-}
+bool TutorialRunning() { return Tutorial::Running(); }
 
 bool FlightOver() {
     GameManager* gm = GameManager::Instance;

@@ -257,9 +257,13 @@ void EventManager::ChangeTime() {
     }
     if (index < cloudMaterials.size())
         if (engine::MeshRenderer* layer = cloudMeshRenderer.Get()) {
-            std::vector<engine::MeshRenderer*> puffs;
-            layer->gameObject()->GetComponentsInChildren(puffs, true);
-            for (engine::MeshRenderer* puff : puffs) puff->material = cloudMaterials[index];
+            if (cloudPuffs.empty()) {
+                std::vector<engine::MeshRenderer*> found;
+                layer->gameObject()->GetComponentsInChildren(found, true);
+                cloudPuffs.assign(found.begin(), found.end());
+            }
+            for (const auto& ref : cloudPuffs)
+                if (engine::MeshRenderer* puff = ref.Get()) puff->material = cloudMaterials[index];
         }
     for (size_t i = 0; i < environmentLights.size(); ++i)
         if (engine::GameObject* rig = environmentLights[i].Get(); rig && rig->activeSelf() != (i == index))

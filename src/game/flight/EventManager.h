@@ -113,6 +113,8 @@ private:
     void PickStandAloneEvent(float flightTime);
     int weatherState = 0;
     bool helicopterCalling = false;
+    // The cloud layer's renderers, gathered once (they live as long as the layer).
+    std::vector<engine::Ref<engine::MeshRenderer>> cloudPuffs;
     engine::RenderSettings::FogMode initialFogMode = engine::RenderSettings::FogMode::Linear;
 };
 

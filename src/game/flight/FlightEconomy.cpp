@@ -26,13 +26,13 @@
 #include "game/flight/FlightJumpZone.h"
 #include "game/player/InteractionPoint.h"
 #include "game/player/Player.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/flight/FlightInterface.h"
 #include "game/flight/EventManager.h"
 #include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/progression/CurrencyManager.h"
-#include "game/tutorial/Tutorial.h"
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -273,10 +273,7 @@ Player* LocalPlayer() {
     return gm ? gm->localPlayer.Get() : nullptr;
 }
 
-bool TutorialRunning() {
-    FlightEconomy* ledger = FlightEconomy::Instance;
-    return ledger && ledger->IsTutorialFlight;
-}
+bool TutorialRunning() { return Tutorial::Running(); }
 
 bool TimelineActive() {
     ScenarioManager* timeline = ScenarioManager::Instance;

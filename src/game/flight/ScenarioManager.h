@@ -161,6 +161,8 @@ private:
     std::vector<engine::Ref<engine::Animator>> volcanoAnims;
     void CacheHazards();
     void StartHazards(int index);
+    // Passengers found at take-off.
+    std::vector<Passenger*> passengerScratch;
 };
 
 } // namespace game

@@ -1,9 +1,11 @@
 #include "CabinSceneFixture.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 #include "game/cabin/BaggageColor.h"
 #include "game/cabin/DroppedFlightItem.h"
 #include "game/cabin/FlightHeldItemName.h"
 #include "game/cabin/FlightItemCatalogFile.h"
+#include "game/flight/FlightJumpZone.h"
 #include "engine/render/WorldLabel.h"
 #include "game/player/InteractionPoint.h"
 
@@ -393,13 +395,70 @@ TEST_F(CabinActionsTest, ARevivePutsEveryBagBackAndLeavesNoneToReturn) {
     }
 }
 
+// A parachute zone as the cabin actions see it: the player is inside while `inside` says so.
+class FakeJumpZone : public game::FlightJumpZone {
+public:
+    bool inside = true;
+    bool Contains(const game::Player*) const override { return inside; }
+    void Awake() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
+};
+
 TEST_F(CabinActionsTest, TheJumpChargesOnlyWhileHeldInTheZone) {
+    // The HUD turns the held action button into the jump's hold while the player is in the zone.
+    const int action = engine::Input::ButtonIndex("Fire1");
+    auto hold = [action](bool down) { engine::Input::SetButton(engine::Input::Source::Script, action, down); };
     Fly(0);
-    Ledger()->SetJumpHeld(true);
+    hold(true);
     Run(0.5f);
-    // No parachute zone in the cabin yet: the jump does not charge.
+    // The cabin's own zone opens only once the climb has gone far enough: the jump does not charge.
     EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
     EXPECT_FALSE(Ledger()->InJumpZone());
+
+    auto* zone = engine.scene()->CreateObject("Zone")->AddComponent<FakeJumpZone>();
+    Run(2.0f);
+    EXPECT_NEAR(Ledger()->JumpProgress, 2.0f / game::FlightRules::JumpSeconds(), 0.02f);
+    // Stepping out, or letting go for one frame, starts it over.
+    zone->inside = false;
+    Run(Frame);
+    EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
+    zone->inside = true;
+    Run(1.0f);
+    hold(false);
+    Run(Frame);
+    EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
+    hold(true);
+    // An impact also spoils the preparation.
+    Run(1.0f);
+    Ledger()->Impact();
+    EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
+    EXPECT_FALSE(Ledger()->jumpHeld);
+    // Held to full inside the zone: the player escapes and the flight ends.
+    Run(game::FlightRules::JumpSeconds() + 0.1f);
+    hold(false);
+    EXPECT_TRUE(Ledger()->Escaped);
+    EXPECT_TRUE(Game()->GameEnded());
+    EXPECT_FALSE(Ledger()->jumpHeld);
+}
+
+TEST_F(CabinActionsTest, EachDrawnEventIsCarriedOut) {
+    Fly(2);
+    using game::FlightEvent;
+    Ledger()->Dispatch(FlightEvent::Fire);
+    EXPECT_TRUE(Timeline()->HasFires());
+    Ledger()->Dispatch(FlightEvent::Ice);
+    EXPECT_TRUE(Timeline()->HasIce());
+    int started = Timeline()->ScenariosStarted;
+    Ledger()->Dispatch(FlightEvent::Helicopter);
+    Ledger()->Dispatch(FlightEvent::Passenger);
+    EXPECT_EQ(Timeline()->ScenariosStarted, started);
+    Ledger()->Impact();
+    Ledger()->Impact();
+    Ledger()->Dispatch(FlightEvent::Canyon);
+    EXPECT_EQ(Timeline()->CurrentScenario, 4);
+    EXPECT_EQ(Ledger()->scenarioImpactVersion, Ledger()->impactVersion);
 }
 
 } // namespace
