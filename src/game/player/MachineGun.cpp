@@ -12,6 +12,7 @@
 #include "game/bots/Bot.h"
 #include "game/flow/GameManager.h"
 #include "game/plane/AIHelicopter.h"
+#include "game/plane/PlaneView.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include <algorithm>
@@ -49,8 +50,9 @@ Vec3 MachineGun::TargetPoint(const AIHelicopter* target) {
 }
 
 Vec3 MachineGun::SideDirection() const {
-    // The cabin is built along world z with its right side towards +x.
-    const Vec3 right(1.0f, 0.0f, 0.0f);
+    Vec3 right(1.0f, 0.0f, 0.0f);
+    if (PlaneView* view = PlaneView::Instance)
+        if (engine::Animator* plane = view->PlaneAnim.Get()) right = plane->transform()->right();
     return rightGun ? right : -right;
 }
 
