@@ -3,6 +3,7 @@
 #include "content/CabinBuilder.h"
 #include "content/CabinLayout.h"
 #include "content/FlightSlotsBuilder.h"
+#include "content/HelicopterBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/InteractionPointsBuilder.h"
 #include "content/ItemModels.h"
@@ -142,6 +143,7 @@ void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);
     BuildHud(scene, canvas, *game);
+    BuildHelicopters(scene, cabin, *game);
     BuildNamedGroups(scene, canvas, *game);
     BuildEndScreen(scene, canvas, *game);
     BuildExitPanel(scene, canvas, *game);
