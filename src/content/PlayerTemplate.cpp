@@ -10,8 +10,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/WorldLabel.h"
-}
-
 #include "game/player/Hook.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
@@ -64,6 +62,8 @@ void BuildHeldItemName(engine::Scene& scene, Transform* hand) {
     label->faceCamera = false;
     label->maxDistance = 5.0f;
     node->SetActive(false);
+}
+
 // The skills' pieces: the grapple's rope origin at the hand, its hook (hidden until thrown) with
 // the rope, the rocket's trail from the shoulder and its blast.
 void BuildSkillGear(engine::Scene& scene, Transform* root, Transform* hand) {
