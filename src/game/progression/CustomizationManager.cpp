@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "game/progression/CurrencyManager.h"
 #include "game/progression/CustomizationPanelScope.h"
 #include "game/progression/GlassesUI.h"
@@ -118,7 +119,11 @@ std::string CustomizationManager::GetItemName(PurchaseCategory category, int ind
 }
 
 std::vector<engine::Vec4> CustomizationManager::GeneratedColors() {
-    const float hues[] = {engine::Random::Range(0.0f, 1.0f), 0.05f, 0.1f, 0.15f, 0.2f, 0.3f, 0.4f, 0.5f,
+    return GeneratedColors(engine::Random::Range(0.0f, 1.0f));
+}
+
+std::vector<engine::Vec4> CustomizationManager::GeneratedColors(float firstHue) {
+    const float hues[] = {firstHue, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f, 0.4f, 0.5f,
                           0.55f,                              0.6f,  0.7f, 0.75f, 0.85f, 0.92f, 0.0f};
     std::vector<engine::Vec4> colors;
     colors.reserve(std::size(hues));
@@ -222,12 +227,20 @@ void CustomizationManager::BuildTiles(PurchaseCategory category) {
             else m->OnPassiveButtonClick(index);
         };
         ui->Initialize(i, GetItemIcon(category, i), GetItemPrice(category, i), IsItemLocked(category, i), click);
+        if (auto* rt = tile->GetComponent<engine::RectTransform>()) rt->anchoredPosition += tileSpacing * static_cast<float>(i);
+        if (engine::Transform* name = tile->transform()->Find("Name"))
+            if (auto* label = name->GetComponent<engine::Label>()) label->text = GetItemName(category, i);
         tiles.emplace_back(ui);
     }
     if (category == PurchaseCategory::Glasses) RefreshGlassesUI();
 }
 
 void CustomizationManager::Update() {
+    if (engine::GameObject* model = previewModel.Get()) {
+        const engine::GameObject* a = customizePanel.Get();
+        const engine::GameObject* b = abilitiesPanel.Get();
+        SetShown(model, (a && a->activeInHierarchy()) || (b && b->activeInHierarchy()));
+    }
     if (!HasPendingPurchase()) return;
     if (!PendingOwnerShown()) {
         ClearPendingPurchase();

@@ -55,6 +55,10 @@ public:
     std::optional<std::vector<int>> glassesPrices, skillPrices, passivePrices;
     // Builds one tile (a button with "ItemIcon", "Lock", "CoinAmount" and "Selected" inside).
     engine::ObjectTemplate tileTemplate;
+    // Tile i sits i × tileSpacing from where the template puts the first.
+    engine::Vec2 tileSpacing{0.0f};
+    // The dressed model, shown while a shop panel is.
+    engine::Ref<engine::GameObject> previewModel;
     engine::Ref<engine::GameObject> glassesParent, skillParent, passiveParent;
     // Icon names, drawn by the canvas painter; an empty name draws no icon.
     std::vector<std::string> glassesIcons, skillIcons, passiveIcons;
@@ -123,6 +127,8 @@ public:
     static std::string OldUnlockKey(PurchaseCategory category, int index);
     // The 15 generated colours; the first hue is drawn anew each time.
     static std::vector<engine::Vec4> GeneratedColors();
+    // The same colours with a given first hue.
+    static std::vector<engine::Vec4> GeneratedColors(float firstHue);
     // The body pieces of a character rig that take the body colour.
     static constexpr std::array<const char*, 3> BodyPieces{"spine.mesh", "upperarm.R.mesh", "upperarm.L.mesh"};
 
