@@ -13,4 +13,5 @@ ScriptArea Flight();      // the route's ledger and the flight timeline, damage 
 ScriptArea Progression(); // coins
 ScriptArea Cabin();       // baggage and the held item
 ScriptArea Weapons();     // the helicopter, the door guns, skills and quick chat
+ScriptArea Shop();        // the shop, the settings and HUD layout, the analytics events
 } // namespace app::script_areas

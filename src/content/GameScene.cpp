@@ -15,6 +15,7 @@
 #include "engine/Transform.h"
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/render/Camera.h"
+#include "content/OptionsBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -143,6 +144,7 @@ void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);
     BuildHud(scene, canvas, *game);
+    WireHudEditor(scene);
     BuildHelicopters(scene, cabin, *game);
     BuildNamedGroups(scene, canvas, *game);
     BuildEndScreen(scene, canvas, *game);

@@ -31,7 +31,7 @@ engine::GameObject* BuildGlassesSet(engine::Scene& scene, engine::Transform* hea
     engine::GameObject* set = kit::Node(scene, "Glasses", head, Vec3(0, 0.17f, 0.15f));
     for (int i = 0; i < GlassesCount(); ++i) {
         const Pair& p = Pairs[i];
-        engine::GameObject* pair = kit::Node(scene, "Glasses_" + std::to_string(i), set->transform());
+        engine::GameObject* pair = kit::Node(scene, "GlassesPair_" + std::to_string(i), set->transform());
         for (float side : {-1.0f, 1.0f})
             kit::Shape(scene, side < 0 ? "LensL" : "LensR", pair->transform(), p.lens, Vec3(0.065f * side, 0, 0),
                        p.lensSize, p.lensColor);

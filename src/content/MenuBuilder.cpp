@@ -1,4 +1,5 @@
 #include "content/MenuBuilder.h"
+#include "content/OptionsBuilder.h"
 #include "content/ShopBuilder.h"
 #include "content/UiKit.h"
 #include "engine/GameObject.h"
@@ -287,6 +288,7 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     GameObject* settingsPopup = Popup(scene, "SettingsPopup", mainMenu, {960, 720}, "设置", "CloseSettingsButton",
                                       call(&UIGameMenu::CloseSettings), &body);
     menu->settingsPopup = settingsPopup;
+    BuildOptions(scene, mainMenu, settingsPopup->transform()->Find("Panel") ? settingsPopup->transform()->Find("Panel")->gameObject() : nullptr);
     auto row = [&](const std::string& name, const std::string& caption, float y) {
         GameObject* r = ui::Box(scene, name, body, {0, 0}, {864, 96}, {0, y});
         r->GetComponent<engine::RectTransform>()->pivot = {0, 0};

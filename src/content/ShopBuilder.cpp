@@ -62,16 +62,16 @@ GameObject* TileRow(engine::Scene& scene, const std::string& name, GameObject* b
 }
 
 // The buy and video buttons of one panel, at the bottom of its body.
-game::PurchaseButtonView BuyGroup(engine::Scene& scene, GameObject* body) {
+game::PurchaseButtonView BuyGroup(engine::Scene& scene, GameObject* body, const std::string& prefix) {
     game::PurchaseButtonView view;
-    engine::Button* buy = ui::Button(scene, "BuyButton", body, {1, 1}, {340, 100}, "1000 购买",
+    engine::Button* buy = ui::Button(scene, prefix + "BuyButton", body, {1, 1}, {340, 100}, "1000 购买",
                                      {palette::Action, 40, 30.0f, palette::MenuText}, {0, 0});
     view.button = buy;
     if (auto* caption = buy->transform()->Find("Text")) view.priceText = caption->GetComponent<Label>();
-    GameObject* coin = ui::Box(scene, "CoinBuy", body, {1, 1}, {56, 56}, {-360, -22});
+    GameObject* coin = ui::Box(scene, prefix + "CoinBuy", body, {1, 1}, {56, 56}, {-360, -22});
     ui::Paint(coin, palette::Gold, 28.0f)->shape = engine::Image::Shape::Circle;
     view.coinBuy = coin;
-    view.rewardButton = ui::Button(scene, "RewardButton", body, {1, 1}, {420, 100}, "看视频得 500 金币",
+    view.rewardButton = ui::Button(scene, prefix + "RewardButton", body, {1, 1}, {420, 100}, "看视频得 500 金币",
                                    {palette::Secondary, 36, 30.0f, palette::MenuText}, {0, 0});
     return view;
 }
@@ -166,7 +166,7 @@ void BuildShop(engine::Scene& scene, GameObject* mainMenu, game::UIGameMenu& men
         b->GetComponent<engine::Image>()->shape = engine::Image::Shape::Circle;
         shop->colorButtons.emplace_back(b);
     }
-    shop->customizeBuyButton = BuyGroup(scene, body);
+    shop->customizeBuyButton = BuyGroup(scene, body, "Customize");
 
     // ---- abilities: skills and passives ----
     GameObject* abilitiesBody = nullptr;
@@ -184,7 +184,7 @@ void BuildShop(engine::Scene& scene, GameObject* mainMenu, game::UIGameMenu& men
     shop->passiveText = ui::Text(scene, "PassiveText", abilitiesBody, {0, 0}, {640, 100},
                                  CustomizationManager::PassiveHint, {30, palette::MenuText, Label::Align::TopLeft},
                                  {0, 622});
-    shop->abilitiesBuyButton = BuyGroup(scene, abilitiesBody);
+    shop->abilitiesBuyButton = BuyGroup(scene, abilitiesBody, "Abilities");
 }
 
 } // namespace content
