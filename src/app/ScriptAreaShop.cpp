@@ -81,9 +81,19 @@ void dumpShop(const engine::Scene&, json& s) {
             if (!shop->IsItemLocked(c, i)) list.push_back(i);
         owned[categoryName(c)] = list;
     }
+    // The shop's stored keys as they are in the store.
+    json stored = json::object();
+    for (const char* key : {"Glasses", "Skill", "Passive", "PlayerColor", "Color"})
+        if (engine::Prefs::HasKey(key)) stored[key] = engine::Prefs::GetInt(key, 0);
+    for (PurchaseCategory c : {PurchaseCategory::Glasses, PurchaseCategory::Skill, PurchaseCategory::Passive})
+        for (int i = 0; i < shop->ItemCount(c); ++i)
+            for (const std::string& key : {game::CustomizationManager::UnlockKey(c, i),
+                                           game::CustomizationManager::OldUnlockKey(c, i)})
+                if (engine::Prefs::HasKey(key)) stored[key] = engine::Prefs::GetInt(key, 0);
     auto shown = [](const engine::Ref<engine::Button>& b) { return b && b->gameObject()->activeInHierarchy(); };
     const engine::Vec4 col = shop->PlayerColor;
     s["shop"] = {{"owned", owned},
+                 {"stored", stored},
                  {"glasses", shop->SelectedGlassesIndex},
                  {"glassesName", shop->GetItemName(PurchaseCategory::Glasses, shop->SelectedGlassesIndex)},
                  {"skill", shop->SelectedSkillIndex},

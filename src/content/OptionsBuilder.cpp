@@ -64,8 +64,8 @@ engine::Slider* SliderIn(engine::Scene& scene, GameObject* row) {
     return s;
 }
 
-engine::Toggle* ToggleIn(engine::Scene& scene, GameObject* row) {
-    GameObject* t = ui::Box(scene, "Toggle", row, {1, 0.5f}, {120, 60}, {0, 0});
+engine::Toggle* ToggleIn(engine::Scene& scene, GameObject* row, const std::string& name) {
+    GameObject* t = ui::Box(scene, name, row, {1, 0.5f}, {120, 60}, {0, 0});
     engine::Image* back = ui::Paint(t, palette::Green, 30.0f);
     auto* toggle = t->AddComponent<engine::Toggle>();
     GameObject* knob = ui::Box(scene, "Knob", t, {1, 0.5f}, {52, 52}, {-4, 0});
@@ -112,8 +112,8 @@ void BuildOptions(engine::Scene& scene, GameObject* mainMenu, GameObject* settin
     options->sensitivityYSlider = SliderIn(scene, ry);
     options->sensitivityYValue = ui::Text(scene, "Value", ry, {1, 0.5f}, {180, 80}, "纵向 3",
                                           {36, palette::Gold, Label::Align::Right, true}, {0, 0});
-    options->shadowsToggle = ToggleIn(scene, row("Shadows", "阴影", 200));
-    options->CrowdToggle = ToggleIn(scene, row("Crowd", "人群", 300));
+    options->shadowsToggle = ToggleIn(scene, row("Shadows", "阴影", 200), "ShadowsToggle");
+    options->CrowdToggle = ToggleIn(scene, row("Crowd", "人群", 300), "CrowdToggle");
     {
         GameObject* r = row("Resolution", "分辨率", 400);
         GameObject* d = ui::Box(scene, "ResolutionDropdown", r, {1, 0.5f}, {520, 72}, {0, 0});

@@ -45,12 +45,13 @@ HudLayout::Bounds Settings::OnScreenBounds(const engine::RectTransform* control)
     const engine::RectTransform* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
     const auto* canvas = control->GetComponentInParent<engine::Canvas>();
     if (!parentRect || !canvas) return b;
-    // The pivot stays inside the canvas: anchor point + anchored position within its rectangle.
+    // The pivot stays inside the canvas grown by half the control: part of it is always in view.
     const engine::Rect area = canvas->CanvasRect();
     const engine::Rect p = parentRect->WorldRect();
     const engine::Vec2 anchor{p.x + control->anchorMin.x * p.width, p.y + control->anchorMin.y * p.height};
-    b.min = {area.x - anchor.x, area.y - anchor.y};
-    b.max = {area.x + area.width - anchor.x, area.y + area.height - anchor.y};
+    const engine::Vec2 half = control->sizeDelta * 0.5f;
+    b.min = engine::Vec2(area.x, area.y) - half - anchor;
+    b.max = engine::Vec2(area.x + area.width, area.y + area.height) + half - anchor;
     return b;
 }
 
@@ -133,19 +134,26 @@ void Settings::Update() {
     const bool pressedNow = down && !pointerWasDown;
     pointerWasDown = down;
     const engine::GameObject* screen = changeHudScreen.Get();
-    const bool editing = screen && screen->activeInHierarchy() && currentObject;
+    engine::RectTransform* control = currentObject.Get();
+    const bool editing = screen && screen->activeInHierarchy() && control;
     if (!editing || !down) {
         isDragging = false;
         return;
     }
-    // A press that began before the screen was shown does not drag.
-    if (pressedNow) isDragging = true;
-    if (!isDragging) return;
-    const auto* canvas = currentObject->GetComponentInParent<engine::Canvas>();
+    const auto* canvas = control->GetComponentInParent<engine::Canvas>();
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     const engine::Rect area = canvas ? canvas->CanvasRect() : engine::Rect{};
-    const engine::Vec2 pixels = engine::Input::MousePosition();
-    DragCurrentTo(engine::Vec2(area.x, area.y) + pixels / (scale > 0.0f ? scale : 1.0f));
+    const engine::Vec2 pointer =
+        engine::Vec2(area.x, area.y) + engine::Input::MousePosition() / (scale > 0.0f ? scale : 1.0f);
+    // A press that began before the screen was shown does not drag, nor one beside the selected
+    // control (the toolbar, another control): the control is picked up where it was grabbed.
+    if (pressedNow) {
+        const engine::Rect r = control->WorldRect();
+        isDragging = r.Contains(pointer);
+        const engine::Vec2 pivotPoint{r.x + control->pivot.x * r.width, r.y + control->pivot.y * r.height};
+        grabOffset = pivotPoint - pointer;
+    }
+    if (isDragging) DragCurrentTo(pointer + grabOffset);
 }
 
 void Settings::StartGame() {

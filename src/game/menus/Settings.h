@@ -52,7 +52,8 @@ public:
                      const std::vector<engine::Ref<engine::RectTransform>>& target);
     void StartGame();
 
-    // The layout as a control list holds it, and the on-screen bounds of each control.
+    // The layout as a control list holds it, and where a control's anchored position may lie: its
+    // pivot inside the canvas grown by half its size.
     static std::vector<HudLayout::Entry> Entries(const std::vector<engine::Ref<engine::RectTransform>>& list);
     static HudLayout::Bounds OnScreenBounds(const engine::RectTransform* control);
 
@@ -61,6 +62,7 @@ public:
 
 private:
     bool pointerWasDown = false;
+    engine::Vec2 grabOffset{0.0f};
 };
 
 } // namespace game
