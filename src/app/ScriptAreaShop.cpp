@@ -8,6 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/menus/Options.h"
 #include "game/menus/Settings.h"
 #include "game/player/PlayerInputRules.h"
@@ -178,6 +179,8 @@ void dumpEvents(const engine::Scene&, json& s) {
         list.push_back({{"event", e.name}, {"params", params}});
     }
     s["events"] = list;
+    const char* key = game::AnalyticsManager::PendingFlightKey;
+    s["pendingFlight"] = engine::Prefs::HasKey(key) ? json(engine::Prefs::GetString(key)) : json(nullptr);
 }
 
 } // namespace
