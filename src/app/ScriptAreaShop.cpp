@@ -122,8 +122,8 @@ json number(float v) { return std::isfinite(v) ? json(v) : json(nullptr); }
 void dumpSettings(const engine::Scene& scene, json& s) {
     using game::PlayerInputRules;
     json out = {
-        {"sensitivityX", PlayerInputRules::NormalizeSensitivity(engine::Prefs::GetFloat("SensitivityX", 3.0f))},
-        {"sensitivityY", PlayerInputRules::NormalizeSensitivity(engine::Prefs::GetFloat("SensitivityY", 3.0f))},
+        {"sensitivityX", game::Options::StoredSensitivity(game::Options::SensitivityXKey, 3.0f)},
+        {"sensitivityY", game::Options::StoredSensitivity(game::Options::SensitivityYKey, 3.0f)},
         {"storedSensitivityX", engine::Prefs::HasKey("SensitivityX") ? number(engine::Prefs::GetFloat("SensitivityX", NAN)) : json(nullptr)},
         {"storedSensitivityY", engine::Prefs::HasKey("SensitivityY") ? number(engine::Prefs::GetFloat("SensitivityY", NAN)) : json(nullptr)},
         {"shadows", engine::Prefs::GetInt("Shadows", 1)},
