@@ -30,39 +30,39 @@ key Fire1
 frames 2
 expect timeline.FlightActive == true
 wait 7.5
-expect pendingFlight contains flight
+expect analytics.pendingFlight contains flight
 kill
 PLAY
 
 cat >"$work/next.play" <<'PLAY'
 frames 1
-expect events.0.event == flight_end
-expect events.0.params.0.0 == user_type
-expect events.0.params.0.1 == new
-expect events.0.params.1.0 == end_type
-expect events.0.params.1.1 == quit
-expect events.0.params.2.0 == distance_m
-expect events.0.params.2.1 >= 75
-expect events.0.params.2.1 <= 120
-expect events.0.params.3.0 == flight_time_s
-expect events.0.params.3.1 >= 5
-expect events.0.params.3.1 <= 8
-expect events.0.params.4.0 == scenario_count
-expect events.0.params.5.0 == event_complete_count
-expect events.0.params.6.0 == quit_source
-expect events.0.params.6.1 == system_kill
-expect events.0.params.7.0 == phase
-expect events.0.params.7.1 == flight
-expect events.0.params.8.0 == ticket_price
-expect events.0.params.8.1 == 0
-expect events.0.params.9.0 == income
-expect events.0.params.9.1 == 0
-expect events.0.params.10.0 == profit
-expect events.0.params.10.1 == 0
-expect pendingFlight == null
+expect analytics.events.0.event == flight_end
+expect analytics.events.0.params.0.0 == user_type
+expect analytics.events.0.params.0.1 == new
+expect analytics.events.0.params.1.0 == end_type
+expect analytics.events.0.params.1.1 == quit
+expect analytics.events.0.params.2.0 == distance_m
+expect analytics.events.0.params.2.1 >= 75
+expect analytics.events.0.params.2.1 <= 120
+expect analytics.events.0.params.3.0 == flight_time_s
+expect analytics.events.0.params.3.1 >= 5
+expect analytics.events.0.params.3.1 <= 8
+expect analytics.events.0.params.4.0 == scenario_count
+expect analytics.events.0.params.5.0 == event_complete_count
+expect analytics.events.0.params.6.0 == quit_source
+expect analytics.events.0.params.6.1 == system_kill
+expect analytics.events.0.params.7.0 == phase
+expect analytics.events.0.params.7.1 == flight
+expect analytics.events.0.params.8.0 == ticket_price
+expect analytics.events.0.params.8.1 == 0
+expect analytics.events.0.params.9.0 == income
+expect analytics.events.0.params.9.1 == 0
+expect analytics.events.0.params.10.0 == profit
+expect analytics.events.0.params.10.1 == 0
+expect analytics.pendingFlight == null
 restart
 wait 4
-expect pendingFlight == null
+expect analytics.pendingFlight == null
 PLAY
 
 rc=0

@@ -178,9 +178,10 @@ void dumpEvents(const engine::Scene&, json& s) {
         }
         list.push_back({{"event", e.name}, {"params", params}});
     }
-    s["events"] = list;
+    // "events" is the event announcer's: the analytics events have their own key.
     const char* key = game::AnalyticsManager::PendingFlightKey;
-    s["pendingFlight"] = engine::Prefs::HasKey(key) ? json(engine::Prefs::GetString(key)) : json(nullptr);
+    s["analytics"] = {{"events", list},
+                      {"pendingFlight", engine::Prefs::HasKey(key) ? json(engine::Prefs::GetString(key)) : json(nullptr)}};
 }
 
 } // namespace
