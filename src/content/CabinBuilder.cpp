@@ -57,9 +57,14 @@ GameObject* Seat(Scene& scene, const std::string& name, Transform* parent, Vec3 
 void SideWall(Scene& scene, const std::string& name, Transform* root, float x0, float x1, float zRear, float zNose) {
     const float top = L::CeilingHeight;
     const float y0 = L::WindowHeight - L::WindowSize.y * 0.5f, y1 = L::WindowHeight + L::WindowSize.y * 0.5f;
-    kit::SolidBetween(scene, name, root, Vec3(x0, 0, zRear), Vec3(x1, y0, zNose), WallColor);
-    kit::SolidBetween(scene, name + "_Top", root, Vec3(x0, y1, zRear), Vec3(x1, top, zNose), WallColor);
-    float z = zRear;
+    // At the rear end the open gun door, above a sill, breaks the wall from the floor to above the windows.
+    const float g0 = L::GunDoorMinZ, g1 = L::GunDoorMaxZ;
+    kit::SolidBetween(scene, name, root, Vec3(x0, 0, g1), Vec3(x1, y0, zNose), WallColor);
+    kit::SolidBetween(scene, name + "_Top", root, Vec3(x0, y1, g1), Vec3(x1, top, zNose), WallColor);
+    kit::SolidBetween(scene, name + "_Rear", root, Vec3(x0, 0, zRear), Vec3(x1, top, g0), WallColor);
+    kit::SolidBetween(scene, name + "_Sill", root, Vec3(x0, 0, g0), Vec3(x1, L::GunDoorSill, g1), WallColor);
+    kit::SolidBetween(scene, name + "_DoorTop", root, Vec3(x0, L::GunDoorTop, g0), Vec3(x1, top, g1), WallColor);
+    float z = g1;
     for (size_t i = 0; i <= L::WindowZ.size(); ++i) {
         const float next = i < L::WindowZ.size() ? L::WindowZ[i] - L::WindowSize.z * 0.5f : zNose;
         kit::SolidBetween(scene, name + "_Pier" + std::to_string(i), root, Vec3(x0, y0, z), Vec3(x1, y1, next), WallColor);
@@ -74,20 +79,8 @@ void BuildShell(Scene& scene, Transform* root) {
     kit::SolidBetween(scene, "Floor", root, Vec3(x0, L::FloorTop - ft, zRear), Vec3(x1, L::FloorTop, zNose), FloorColor,
                       Layers::Ground);
     kit::SolidBetween(scene, "Ceiling", root, Vec3(x0, top, zRear), Vec3(x1, top + ft, zNose), CeilingColor);
-    // Each side wall has the open gun door at its rear end, with a sill below it and a lintel
-    // above; the windowed wall runs on from the door to the nose.
-    const float g0 = L::GunDoorMinZ, g1 = L::GunDoorMaxZ, sill = L::GunDoorSill, lintel = L::GunDoorTop;
-    const struct {
-        const char* name;
-        float lo, hi;
-    } sides[] = {{"Wall_L", x0, L::InnerLeft}, {"Wall_R", L::InnerRight, x1}};
-    for (const auto& w : sides) {
-        const std::string n = w.name;
-        SideWall(scene, n, root, w.lo, w.hi, g1, zNose);
-        kit::SolidBetween(scene, n + "_Rear", root, Vec3(w.lo, 0, zRear), Vec3(w.hi, top, g0), WallColor);
-        kit::SolidBetween(scene, n + "_Sill", root, Vec3(w.lo, 0, g0), Vec3(w.hi, sill, g1), WallColor);
-        kit::SolidBetween(scene, n + "_DoorTop", root, Vec3(w.lo, lintel, g0), Vec3(w.hi, top, g1), WallColor);
-    }
+    SideWall(scene, "Wall_L", root, x0, L::InnerLeft, zRear, zNose);
+    SideWall(scene, "Wall_R", root, L::InnerRight, x1, zRear, zNose);
 
     const float doorL = L::RearDoor.x - L::RearDoorWidth * 0.5f, doorR = L::RearDoor.x + L::RearDoorWidth * 0.5f;
     kit::SolidBetween(scene, "RearWall_L", root, Vec3(L::InnerLeft, 0, zRear), Vec3(doorL, top, L::RearWallZ),

@@ -12,8 +12,8 @@
 #include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
-#include "game/player/MachineGun.h"
 #include "game/passengers/Passenger.h"
+#include "game/player/MachineGun.h"
 #include "game/player/Player.h"
 #include "game/tutorial/Tutorial.h"
 #include <cmath>

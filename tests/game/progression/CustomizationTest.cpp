@@ -137,6 +137,9 @@ TEST_F(CustomizationTest, StoredSelectionsLoadOnlyWhenValidAndUnlocked) {
                            : std::string(c.key) == "Passive" ? Shop().SelectedPassiveIndex
                                                              : Shop().SelectedGlassesIndex;
         EXPECT_EQ(loaded, c.expected) << c.key << " " << c.stored;
+        if (std::string(c.key) == "Skill") {
+            EXPECT_EQ(EquippedSkill::SelectedSkillIndex(), c.expected) << "the skills ask the shop";
+        }
     }
 }
 
