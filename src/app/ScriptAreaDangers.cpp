@@ -187,12 +187,17 @@ void dumpHazards(const engine::Scene& scene, json& s) {
     if (!ScenarioManager::Instance) return;
     std::vector<engine::GameObject*> ice;
     scene.FindAll("IceShards", ice, false);
+    // How far the steering has moved the plane among the hazards (the hazards' root slides the
+    // other way).
+    const engine::GameObject* root = scene.FindIncludingInactive("Hazards");
+    const engine::Vec3 drift = root ? engine::Vec3(0.0f) - root->transform()->localPosition() : engine::Vec3(0.0f);
     s["hazards"] = {{"lavaBalls", CountActive<game::VolcanoBall>(scene)},
                     {"birdFlocks", CountActive<game::BirdFlock>(scene)},
                     {"buildings", CountActive<game::Building>(scene)},
                     {"canyons", CountActive<game::Canyon>(scene)},
                     {"iceShards", static_cast<int>(ice.size())},
-                    {"bolts", CountActive<game::Bolt>(scene)}};
+                    {"bolts", CountActive<game::Bolt>(scene)},
+                    {"planeOffset", {drift.x, drift.y}}};
 }
 
 void dumpEvents(const engine::Scene&, json& s) {

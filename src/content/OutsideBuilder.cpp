@@ -4,6 +4,7 @@
 #include "content/OutsideLayout.h"
 #include "content/SceneKit.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
@@ -30,6 +31,7 @@
 #include "game/plane/OutsideDrift.h"
 #include "game/plane/Volcano.h"
 #include "game/plane/VolcanoBall.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -419,6 +421,28 @@ void BuildStorm(Scene& scene, Transform* root, game::ScenarioManager& timeline) 
     timeline.stormAnim = anim;
 }
 
+// The plane's steering moves it among the hazards: the outside world slides the other way, up
+// to a limit, on a layer of the outside view's steering animator ("Horz", "Vert").
+void FollowSteering(Scene& scene, std::vector<engine::Ref<GameObject>> movers) {
+    GameObject* steerObject = scene.FindIncludingInactive("OutsideSteer");
+    Animator* steer = steerObject ? steerObject->GetComponent<Animator>() : nullptr;
+    if (!steer || movers.empty()) return;
+    std::vector<Vec3> bases;
+    for (const auto& m : movers) bases.push_back(m ? m->transform()->localPosition() : Vec3(0.0f));
+    const int layer = steer->AddLayer("Drift");
+    steer->AddState(layer, {"Drift", 1.0f, true, [movers, bases, offset = Vec3(0.0f)](Animator& a, float, float) mutable {
+                                const float dt = engine::Time::DeltaTime();
+                                offset.x = std::clamp(offset.x - a.GetFloat("Horz") * O::SteerSideSpeed * dt,
+                                                      -O::SteerSideLimit, O::SteerSideLimit);
+                                offset.y = std::clamp(offset.y - a.GetFloat("Vert") * O::SteerClimbSpeed * dt,
+                                                      -O::SteerClimbLimit, O::SteerClimbLimit);
+                                for (size_t i = 0; i < movers.size(); ++i)
+                                    if (GameObject* g = movers[i].Get(); g && g->transform()->localPosition() != bases[i] + offset)
+                                        g->transform()->SetLocalPosition(bases[i] + offset);
+                            }},
+                    true);
+}
+
 } // namespace
 
 void BuildOutside(Scene& scene, game::GameManager& game) {
@@ -474,6 +498,7 @@ void BuildOutside(Scene& scene, game::GameManager& game) {
         builder->buildingTemplates = towers;
         kit::Node(scene, "Canyons", h, O::BuildingField)->AddComponent<game::CanyonSpawn>()->canyonTemplate = canyon;
         kit::Node(scene, "IceSpawner", h)->AddComponent<game::IceSpaw>()->iceTemplate = ice;
+        FollowSteering(scene, {hazards, air});
     }
     scene.EndBatch();
 }
