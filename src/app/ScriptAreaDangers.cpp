@@ -8,6 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/flight/EventManager.h"
 #include "game/flight/FlightEconomy.h"
+#include "game/flight/ObjectiveQueue.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/plane/BirdFlock.h"
@@ -178,7 +179,7 @@ void dumpScenario(const engine::Scene&, json& s) {
     const int index = t->CurrentScenario;
     s["scenario"] = {{"index", index},
                      {"name", index >= 0 && index <= 5 ? ScenarioNames[static_cast<size_t>(index)] : "none"},
-                     {"objective", ScenarioManager::ObjectiveText(index)},
+                     {"objective", game::ObjectiveQueue::TextFor(game::ObjectiveQueue::ObjectiveType::Environment, index)},
                      {"run", t->ScenariosStarted},
                      {"endsAt", t->scenarioEndsAt}};
 }

@@ -63,7 +63,7 @@ constexpr Vec4 CloudDusk{1.0f, 0.74f, 0.62f, 0.8f};
 constexpr Vec4 CloudNight{0.32f, 0.36f, 0.5f, 0.7f};
 constexpr Vec4 WingColor{0.78f, 0.8f, 0.84f, 1.0f};
 constexpr Vec4 EngineColor{0.55f, 0.57f, 0.62f, 1.0f};
-constexpr Vec4 Lava{1.0f, 0.42f, 0.08f, 1.0f};
+constexpr Vec4 Lava{1.0f, 0.36f, 0.04f, 1.0f};
 constexpr Vec4 Rock{0.36f, 0.26f, 0.22f, 1.0f};
 constexpr Vec4 CanyonRock{0.62f, 0.34f, 0.22f, 1.0f};
 constexpr Vec4 BirdColor{0.12f, 0.11f, 0.1f, 1.0f};
@@ -223,7 +223,9 @@ GameObject* LavaBall(Scene& scene) {
     GameObject* ball = scene.CreateObject("LavaBall");
     ball->SetLayer(Layers::Hazards);
     GameObject* magma = Glowing(scene, "Magma", ball->transform(), Mesh::Sphere, Vec3(0.0f), Vec3(0.1f), Lava, 1.0f);
+    // Unlit, it glows in its own deep orange by day and by night.
     magma->GetComponent<MeshRenderer>()->material.unlit = true;
+    magma->GetComponent<MeshRenderer>()->material.emissive = Vec3(0.0f);
     Piece(scene, "Crust", ball->transform(), Mesh::Sphere, Vec3(0.02f, 0.025f, 0.0f), Vec3(0.06f, 0.05f, 0.07f),
           Vec4(0.45f, 0.12f, 0.04f, 1.0f));
     ball->AddComponent<engine::SphereCollider>(0.05f);
