@@ -60,7 +60,8 @@ std::unique_ptr<engine::Engine> FightWithTheHelicopter() {
         if (point->Type == (right ? game::InteractableType::MGRight : game::InteractableType::MGLeft))
             point->Interact();
     engine::Input::SetButton(engine::Input::Source::Script, engine::Input::ButtonIndex("Fire1"), true);
-    for (int i = 0; i < 240; ++i) {
+    // Past the take-off (the parachute zone opens during the climb), well before the first event.
+    for (int i = 0; i < 900; ++i) {
         KeepFighting(heli);
         Aim(player, heli);
         e->Frame(app::GameSession::ScriptedFrameTime);
@@ -97,7 +98,7 @@ BENCHMARK(BM_HelicopterFightAllocationsPerFrame)->Unit(benchmark::kMicrosecond)-
 // The same flight without the helicopter, for the frame time beside the fight's.
 void BM_CalmFlightFrame(benchmark::State& state) {
     auto e = bench::FlyingGame();
-    for (int i = 0; i < 245; ++i) {
+    for (int i = 0; i < 905; ++i) {
         KeepFighting(nullptr);
         e->Frame(app::GameSession::ScriptedFrameTime);
     }
