@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
 #include "engine/render/OffscreenIndicator.h"
+#include "content/OptionsBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -155,6 +156,7 @@ void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);
     BuildHud(scene, canvas, *game);
+    WireHudEditor(scene);
     BuildHelicopters(scene, cabin, *game);
     BuildNamedGroups(scene, canvas, *game);
     BuildEndScreen(scene, canvas, *game);

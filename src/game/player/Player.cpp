@@ -25,6 +25,7 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMovementRules.h"
 #include "game/player/PlayerSkillRules.h"
+#include "game/progression/CustomizationManager.h"
 #include "game/progression/EquippedSkill.h"
 #include <cmath>
 #include <string>
@@ -65,7 +66,8 @@ Player::~Player() = default;
 
 bool Player::HasPassive(int index) {
     if (passiveSource) return passiveSource(index);
-    return false;
+    const CustomizationManager* shop = CustomizationManager::Instance;
+    return shop && shop->HasPassive(index);
 }
 
 // ---- properties ----

@@ -2,6 +2,7 @@
 #include "game/progression/EquippedSkill.h"
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 using game::EquippedSkill;
 
@@ -10,7 +11,8 @@ namespace {
 class EquippedSkillTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "skycrew_equipped_skill";
+        dir = std::filesystem::temp_directory_path() /
+              ("skycrew_equipped_skill_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         engine::Prefs::Open(dir);
     }
