@@ -76,16 +76,20 @@ void BM_HelicopterFightAllocationsPerFrame(benchmark::State& state) {
     game::AIHelicopter* fighting = Attacking(*e->scene());
     game::Player* player = LocalPlayer();
     long total = 0;
-    int64_t frames = 0;
+    int64_t frames = 0, allocating = 0;
     for (auto _ : state) {
         KeepFighting(fighting);
         Aim(player, fighting);
         long before = bench::allocations.load();
         e->Frame(app::GameSession::ScriptedFrameTime);
-        total += bench::allocations.load() - before;
+        const long made = bench::allocations.load() - before;
+        total += made;
+        allocating += made > 0 ? 1 : 0;
         ++frames;
     }
     state.counters["allocs/frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    // How many of the measured frames allocated at all (a periodic save shows as a few).
+    state.counters["framesAllocating"] = static_cast<double>(allocating);
     game::AIHelicopter* heli = Attacking(*e->scene());
     state.counters["helicopter"] = heli ? 1.0 : 0.0;
     int shots = 0;
