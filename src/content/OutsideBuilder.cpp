@@ -7,6 +7,8 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -393,7 +395,14 @@ void BuildStorm(Scene& scene, Transform* root, game::ScenarioManager& timeline) 
         bolt->AddComponent<game::Bolt>()->materialInstance = std::move(glows);
         bolt->SetActive(false);
     }
-    storm->AddComponent<game::Lightning>();
+    auto* lightning = storm->AddComponent<game::Lightning>();
+    // Thunder: a low rumble with each salvo.
+    auto* thunder = kit::Node(scene, "Thunder", storm->transform())->AddComponent<engine::AudioSource>();
+    thunder->clip = engine::AudioClip::Load("noise");
+    thunder->playOnAwake = false;
+    thunder->pitch = 0.35f;
+    thunder->volume = 0.7f;
+    lightning->audioThunder = thunder;
 
     // Dark clouds close in over the plane while the storm lasts.
     GameObject* clouds = kit::Node(scene, "StormClouds", root, Vec3(L::AisleCenterX, 0.0f, 0.0f));
