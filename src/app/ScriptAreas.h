@@ -14,4 +14,6 @@ ScriptArea Progression(); // coins
 ScriptArea Cabin();       // baggage and the held item
 ScriptArea Passengers();  // the seated passengers: requests, meals, pranks, calming
 ScriptArea End();         // the HUD, the plane and the way out: jump, crash, photo and card
+ScriptArea Weapons();     // the helicopter, the door guns, skills and quick chat
+ScriptArea Shop();        // the shop, the settings and HUD layout, the analytics events
 } // namespace app::script_areas

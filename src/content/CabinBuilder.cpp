@@ -59,8 +59,19 @@ void BuildShell(Scene& scene, Transform* root) {
     kit::SolidBetween(scene, "Floor", root, Vec3(x0, L::FloorTop - ft, zRear), Vec3(x1, L::FloorTop, zNose), FloorColor,
                       Layers::Ground);
     kit::SolidBetween(scene, "Ceiling", root, Vec3(x0, top, zRear), Vec3(x1, top + ft, zNose), CeilingColor);
-    kit::SolidBetween(scene, "Wall_L", root, Vec3(x0, 0, zRear), Vec3(L::InnerLeft, top, zNose), WallColor);
-    kit::SolidBetween(scene, "Wall_R", root, Vec3(L::InnerRight, 0, zRear), Vec3(x1, top, zNose), WallColor);
+    // Each side wall has the open gun door at its rear end, with a sill below it.
+    const float g0 = L::GunDoorMinZ, g1 = L::GunDoorMaxZ, sill = L::GunDoorSill, lintel = L::GunDoorTop;
+    const struct {
+        const char* name;
+        float lo, hi;
+    } sides[] = {{"Wall_L", x0, L::InnerLeft}, {"Wall_R", L::InnerRight, x1}};
+    for (const auto& w : sides) {
+        const std::string n = w.name;
+        kit::SolidBetween(scene, n, root, Vec3(w.lo, 0, g1), Vec3(w.hi, top, zNose), WallColor);
+        kit::SolidBetween(scene, n + "_Rear", root, Vec3(w.lo, 0, zRear), Vec3(w.hi, top, g0), WallColor);
+        kit::SolidBetween(scene, n + "_Sill", root, Vec3(w.lo, 0, g0), Vec3(w.hi, sill, g1), WallColor);
+        kit::SolidBetween(scene, n + "_DoorTop", root, Vec3(w.lo, lintel, g0), Vec3(w.hi, top, g1), WallColor);
+    }
 
     const float doorL = L::RearDoor.x - L::RearDoorWidth * 0.5f, doorR = L::RearDoor.x + L::RearDoorWidth * 0.5f;
     kit::SolidBetween(scene, "RearWall_L", root, Vec3(L::InnerLeft, 0, zRear), Vec3(doorL, top, L::RearWallZ),

@@ -32,18 +32,54 @@ Rect RectTransform::Resolve(const Rect& parent) const {
     return r;
 }
 
+namespace {
+// A UI object's own scale as its rectangle takes it (x and y); a canvas root is not scaled here.
+Vec2 OwnScale(const RectTransform& rt) {
+    if (rt.gameObject()->GetComponent<Canvas>()) return Vec2(1.0f);
+    const Vec3 s = rt.transform()->localScale();
+    return {s.x, s.y};
+}
+} // namespace
+
+Rect RectTransform::ResolveScaled(const Rect& parent, Vec2 inherited, Vec2 own) const {
+    const float minX = parent.x + anchorMin.x * parent.width;
+    const float maxX = parent.x + anchorMax.x * parent.width;
+    const float minY = parent.y + anchorMin.y * parent.height;
+    const float maxY = parent.y + anchorMax.y * parent.height;
+    // Offsets and sizes are in the scaled parent's units; the object then scales about its pivot.
+    const float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x * inherited.x;
+    const float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y * inherited.y;
+    Rect r;
+    r.width = ((maxX - minX) + sizeDelta.x * inherited.x) * own.x;
+    r.height = ((maxY - minY) + sizeDelta.y * inherited.y) * own.y;
+    r.x = pivotX - pivot.x * r.width;
+    r.y = pivotY - pivot.y * r.height;
+    return r;
+}
+
 Rect RectTransform::WorldRect() const {
+    Vec2 scale(1.0f);
+    return WorldRect(scale);
+}
+
+Rect RectTransform::WorldRect(Vec2& scale) const {
+    const Vec2 own = OwnScale(*this);
     const GameObject* parentObject = gameObject()->ParentObject();
+    const Rect screen{0, 0, Canvas::ScreenSize().x, Canvas::ScreenSize().y};
+    scale = own;
     if (auto* canvas = gameObject()->GetComponent<Canvas>()) return Resolve(canvas->CanvasRect());
-    if (!parentObject) return Resolve(Rect{0, 0, Canvas::ScreenSize().x, Canvas::ScreenSize().y});
-    if (auto* parentRect = parentObject->GetComponent<RectTransform>()) return Resolve(parentRect->WorldRect());
-    if (auto* canvas = parentObject->GetComponent<Canvas>()) return Resolve(canvas->CanvasRect());
+    if (!parentObject) return ResolveScaled(screen, Vec2(1.0f), own);
     // A plain object in between passes its parent's rectangle through.
     for (const GameObject* g = parentObject; g; g = g->ParentObject()) {
-        if (auto* rt = g->GetComponent<RectTransform>()) return Resolve(rt->WorldRect());
-        if (auto* canvas = g->GetComponent<Canvas>()) return Resolve(canvas->CanvasRect());
+        if (auto* rt = g->GetComponent<RectTransform>()) {
+            Vec2 inherited(1.0f);
+            const Rect parentRect = rt->WorldRect(inherited);
+            scale = inherited * own;
+            return ResolveScaled(parentRect, inherited, own);
+        }
+        if (auto* canvas = g->GetComponent<Canvas>()) return ResolveScaled(canvas->CanvasRect(), Vec2(1.0f), own);
     }
-    return Resolve(Rect{0, 0, Canvas::ScreenSize().x, Canvas::ScreenSize().y});
+    return ResolveScaled(screen, Vec2(1.0f), own);
 }
 
 float Canvas::ScaleFactor() const {

@@ -33,6 +33,7 @@
 #include "game/menus/UIGameMenu.h"
 #include "game/player/Player.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/progression/CustomizationManager.h"
 #include "game/tutorial/Tutorial.h"
 #include <algorithm>
 #include <array>
@@ -332,6 +333,7 @@ void GameManager::EnsureOfflinePlayer() {
         if (engine::GameObject* created = scene()->Instantiate(playerTemplate, position, rotation)) {
             localPlayer = created->GetComponentInChildren<Player>(true);
             if (!localPlayer) engine::Log::Warning("GameManager: the player template has no Player component");
+            if (CustomizationManager* shop = CustomizationManager::Instance) shop->ApplyToPlayer(created);
         }
         if (!tutorial) SpawnOfflineBots(position, rotation);
     }
@@ -580,6 +582,7 @@ bool GameManager::WatchReviveVideo() {
     host->openVideo([ref = engine::Ref<GameManager>(this), asked, done = std::make_shared<bool>(false)] {
         if (*done) return;
         *done = true;
+        AnalyticsManager::TrackRevive("completed");
         if (GameManager* g = ref.Get()) g->GrantRevive(asked);
     });
     // Off the phone the video answers inside the request; a refused one leaves nothing pending.

@@ -35,8 +35,8 @@ void PlayerInput::Update() {
         return;
     }
 
-    float sx = PlayerInputRules::EffectiveSensitivity(engine::Prefs::GetFloat("SensitivityX", sensX), sensX);
-    float sy = PlayerInputRules::EffectiveSensitivity(engine::Prefs::GetFloat("SensitivityY", sensY), sensY);
+    float sx = PlayerInputRules::NormalizeSensitivity(engine::Prefs::GetFloat("SensitivityX", sensX));
+    float sy = PlayerInputRules::NormalizeSensitivity(engine::Prefs::GetFloat("SensitivityY", sensY));
     float m = mobileLookMultiplier;
 
     _input.MoveDirection =
