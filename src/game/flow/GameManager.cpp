@@ -120,6 +120,8 @@ void GameManager::Start() {
     SetShown(ExitPanel, false);
     SetShown(interactionText, false);
     if (engine::Animator* a = ScoreAnimation.Get()) a->SetBool("Notif", false);
+    // A first launch flies the guided flight instead of showing the menu.
+    if (!gameStarted && Tutorial::AutoStartDue()) Tutorial::Play();
     LockCursor();
 }
 
