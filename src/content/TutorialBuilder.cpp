@@ -71,6 +71,9 @@ void BuildTutorial(engine::Scene& scene, GameObject* canvas) {
     GameObject* root = scene.CreateObject("Tutorial");
     auto* tutorial = root->AddComponent<game::Tutorial>();
     for (const char* line : DialogueLines) tutorial->dialogueIndexes.emplace_back(line);
+    // The bags ride on racks above the seats: from the far half of the aisle, where the view clears
+    // the rack's lip, a bag is about 4 m away.
+    tutorial->baggageGuideDistance = 4.5f;
 
     // The dialogue: the captain's badge beside one line of text at the top of the screen.
     if (canvas) {
@@ -103,12 +106,13 @@ void BuildTutorial(engine::Scene& scene, GameObject* canvas) {
     for (game::InteractionPoint* point : scene.FindObjectsOfType<game::InteractionPoint>(true))
         if (point->Type == game::InteractableType::Lever) tutorial->lever = point;
 
-    // The lesson bag: the one nearest the first lesson passenger.
+    // The lesson bag: the one over the aisle seat of the pair, in reach from the aisle.
     const Vec3 lessonSeat = L::SeatPosition(seats[0][0], seats[0][1]);
+    const Vec3 aisleSeat = L::SeatPosition(seats[1][0], seats[1][1]);
     game::FlightBaggage* bag = nullptr;
     float best = std::numeric_limits<float>::infinity();
     for (game::FlightBaggage* candidate : scene.FindObjectsOfType<game::FlightBaggage>(true)) {
-        const float d = glm::distance(candidate->transform()->position(), lessonSeat);
+        const float d = glm::distance(candidate->transform()->position(), aisleSeat);
         if (d < best) {
             best = d;
             bag = candidate;
@@ -118,7 +122,7 @@ void BuildTutorial(engine::Scene& scene, GameObject* canvas) {
 
     GameObject* arrows = kit::Node(scene, "TutorialArrows", nullptr);
     const Vec3 overSeat(0.0f, 1.6f, 0.0f);
-    tutorial->arrowsBuckle = Arrow(scene, "ArrowBuckle", arrows, (lessonSeat + L::SeatPosition(seats[1][0], seats[1][1])) * 0.5f + overSeat);
+    tutorial->arrowsBuckle = Arrow(scene, "ArrowBuckle", arrows, (lessonSeat + aisleSeat) * 0.5f + overSeat);
     tutorial->arrowsHammer = Arrow(scene, "ArrowTools", arrows, (L::HammerRack + L::ExtinguisherRack) * 0.5f + Vec3(0.0f, 0.4f, 0.3f));
     tutorial->arrowsHull = Arrow(scene, "ArrowHull", arrows, L::HullPanels[0] + Vec3(0.4f, 0.8f, 0.0f));
     tutorial->arrowsFire = Arrow(scene, "ArrowFire", arrows, L::FireSlots[0] + Vec3(0.0f, 1.2f, 0.0f));
