@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/cabin/FlightBaggage.h"
+#include "game/menus/RotateObject.h"
 #include "game/passengers/Passenger.h"
 #include "game/player/InteractionPoint.h"
 #include "game/tutorial/Tutorial.h"
@@ -56,11 +57,14 @@ const char* const DialogueLines[] = {
 
 GameObject* Arrow(engine::Scene& scene, const char* name, GameObject* parent, Vec3 tip) {
     GameObject* arrow = kit::Node(scene, name, parent->transform(), tip);
-    engine::Transform* t = arrow->transform();
-    kit::Shape(scene, "Shaft", t, engine::MeshRenderer::Mesh::Cylinder, Vec3(0.0f, 0.55f, 0.0f), Vec3(0.08f, 0.3f, 0.08f),
+    // The head is a square turned onto its corner, spinning so that it reads from every side.
+    GameObject* spin = kit::Node(scene, "Spin", arrow->transform());
+    spin->AddComponent<game::RotateObject>()->Speed = 120.0f;
+    engine::Transform* t = spin->transform();
+    kit::Shape(scene, "Shaft", t, engine::MeshRenderer::Mesh::Box, Vec3(0.0f, 0.75f, 0.0f), Vec3(0.12f, 0.5f, 0.12f),
                ArrowColor);
-    kit::Shape(scene, "Head", t, engine::MeshRenderer::Mesh::Box, Vec3(0.0f, 0.18f, 0.0f), Vec3(0.22f, 0.22f, 0.22f),
-               ArrowColor, Vec3(45.0f, 0.0f, 45.0f));
+    kit::Shape(scene, "Head", t, engine::MeshRenderer::Mesh::Box, Vec3(0.0f, 0.3f, 0.0f), Vec3(0.34f, 0.34f, 0.14f),
+               ArrowColor, Vec3(0.0f, 0.0f, 45.0f));
     arrow->SetActive(false);
     return arrow;
 }
@@ -82,9 +86,10 @@ void BuildTutorial(engine::Scene& scene, GameObject* canvas) {
         guy->cornerRadius = 65.0f;
         ui::FillText(scene, "TutorialGuyName", guy->gameObject(), "机长", ui::Outlined(40));
         engine::Image* card =
-            ui::Panel(scene, "TutorialCard", box, {0.0f, 0.5f}, {1130, 140}, content::palette::Panel, {725, 0});
+            ui::Panel(scene, "TutorialCard", box, {0.0f, 0.5f}, {1080, 140}, content::palette::Panel, {220, 0});
         card->cornerRadius = 22.0f;
-        engine::Label* text = ui::FillText(scene, "TutorialText", card->gameObject(), "",
+        GameObject* inset = ui::Group(scene, "TutorialInset", card->gameObject(), {28, 10, 28, 10});
+        engine::Label* text = ui::FillText(scene, "TutorialText", inset, "",
                                            ui::Outlined(36, content::palette::Text, engine::Label::Align::Left));
         tutorial->TutorialGuy = guy->gameObject();
         tutorial->tutorialText = text;
@@ -121,8 +126,9 @@ void BuildTutorial(engine::Scene& scene, GameObject* canvas) {
     tutorial->tutorialBaggage = bag;
 
     GameObject* arrows = kit::Node(scene, "TutorialArrows", nullptr);
-    const Vec3 overSeat(0.0f, 1.6f, 0.0f);
-    tutorial->arrowsBuckle = Arrow(scene, "ArrowBuckle", arrows, (lessonSeat + aisleSeat) * 0.5f + overSeat);
+    // Under the racks, at the aisle's edge beside the lesson seats.
+    const Vec3 besideSeats(L::AisleMinX - 0.2f, 1.25f, aisleSeat.z);
+    tutorial->arrowsBuckle = Arrow(scene, "ArrowBuckle", arrows, besideSeats);
     tutorial->arrowsHammer = Arrow(scene, "ArrowTools", arrows, (L::HammerRack + L::ExtinguisherRack) * 0.5f + Vec3(0.0f, 0.4f, 0.3f));
     tutorial->arrowsHull = Arrow(scene, "ArrowHull", arrows, L::HullPanels[0] + Vec3(0.4f, 0.8f, 0.0f));
     tutorial->arrowsFire = Arrow(scene, "ArrowFire", arrows, L::FireSlots[0] + Vec3(0.0f, 1.2f, 0.0f));
@@ -130,7 +136,7 @@ void BuildTutorial(engine::Scene& scene, GameObject* canvas) {
     tutorial->arrowsSearch =
         Arrow(scene, "ArrowSearch", arrows, (bag ? bag->transform()->position() : lessonSeat) + Vec3(0.0f, 0.4f, 0.0f));
     tutorial->arrowsParachute = Arrow(scene, "ArrowParachute", arrows, L::ParachuteSpot + Vec3(0.0f, 1.8f, 0.0f));
-    tutorial->arrowsFood = Arrow(scene, "ArrowFood", arrows, lessonSeat + overSeat);
+    tutorial->arrowsFood = Arrow(scene, "ArrowFood", arrows, besideSeats);
 }
 
 } // namespace content
