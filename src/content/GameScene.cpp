@@ -21,6 +21,7 @@
 #include "engine/render/CameraShake.h"
 #include "engine/render/OffscreenIndicator.h"
 #include "content/OptionsBuilder.h"
+#include "content/RewardsBuilder.h"
 #include "content/TutorialBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
@@ -163,6 +164,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildSettlementCard(scene);
     BuildExitPanel(scene, canvas, *game);
     BuildTutorial(scene, canvas);
+    BuildRewards(scene, canvas, *game);
 
     // Every static collider is in place: the crew mates' navigation mesh is baked from them.
     scene.System<engine::NavMeshWorld>().Bake();

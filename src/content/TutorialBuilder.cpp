@@ -91,10 +91,10 @@ void BuildTutorial(engine::Scene& scene, GameObject* canvas) {
         GameObject* inset = ui::Group(scene, "TutorialInset", card->gameObject(), {28, 10, 28, 10});
         engine::Label* text = ui::FillText(scene, "TutorialText", inset, "",
                                            ui::Outlined(36, content::palette::Text, engine::Label::Align::Left));
-        tutorial->TutorialGuy = guy->gameObject();
+        // The whole figure with its card comes and goes; the line inside it shows with it.
+        tutorial->TutorialGuy = box;
         tutorial->tutorialText = text;
-        guy->gameObject()->SetActive(false);
-        text->gameObject()->SetActive(false);
+        box->SetActive(false);
     }
 
     // The two lesson passengers sit beside the first hull panel; everyone else stays off this flight.

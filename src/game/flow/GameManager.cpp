@@ -34,6 +34,7 @@
 #include "game/player/Player.h"
 #include "game/progression/CurrencyManager.h"
 #include "game/progression/CustomizationManager.h"
+#include "game/progression/MatchToolRewards.h"
 #include "game/tutorial/Tutorial.h"
 #include <algorithm>
 #include <array>
@@ -254,6 +255,7 @@ void GameManager::ApplyUiState(UiFlowState state) {
     const bool flight = state == UiFlowState::Flight;
     SetShown(StartGameUI, false);
     SetShown(NormalUI, flight);
+    if (MatchToolRewards* rewards = myRewards.Get()) rewards->SetVisible(flight);
     SetShown(touchControlsRoot, flight && IsIOS);
     SetShown(distanceTravelled, flight);
     SetShown(planeStability, flight);
@@ -313,6 +315,7 @@ void GameManager::RPC_Gamestart() {
     gameStarted = true;
     gameEnded = false;
     ApplyUiState(UiFlowState::Flight);
+    if (MatchToolRewards* rewards = myRewards.Get()) rewards->BeginMatch(this);
     if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->RefreshDepartureGuide();
     SetShown(PCControlsUI, !IsIOS);
     NotificationInfinite(DepartureNotice);
@@ -649,6 +652,7 @@ void GameManager::ResumeAfterRevive() {
     engine::Prefs::Save();
     SetShown(ExitPanel, false);
     ApplyUiState(UiFlowState::Flight);
+    if (MatchToolRewards* rewards = myRewards.Get()) rewards->ResumeMatch(this);
     if (ObjectiveQueue* objectives = ObjectiveQueue::Instance) objectives->RefreshObjectives();
     engine::Canvas::ForceUpdateCanvases();
     Notification("飞机已修复，继续飞行！", 3.0f);

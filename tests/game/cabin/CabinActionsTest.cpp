@@ -39,7 +39,8 @@ TEST_F(CabinActionsTest, AnEventDueDuringAScenarioIsSkippedAndTheNextScheduledFr
     Timeline()->StartRouteScenario(1);
     ASSERT_EQ(Timeline()->CurrentScenario, 1);
     int started = Timeline()->ScenariosStarted;
-    FlyTo(Ledger()->nextEventDistance + 1.0f);
+    // Due now, while the scenario still runs (a jump in distance would also outlast the scenario).
+    Ledger()->nextEventDistance = Ledger()->Metres();
     float now = Ledger()->Metres();
     Run(Frame);
     EXPECT_EQ(Timeline()->ScenariosStarted, started);
