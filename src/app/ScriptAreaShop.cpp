@@ -8,6 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/menus/Options.h"
 #include "game/menus/Settings.h"
 #include "game/player/PlayerInputRules.h"
@@ -121,8 +122,8 @@ json number(float v) { return std::isfinite(v) ? json(v) : json(nullptr); }
 void dumpSettings(const engine::Scene& scene, json& s) {
     using game::PlayerInputRules;
     json out = {
-        {"sensitivityX", PlayerInputRules::NormalizeSensitivity(engine::Prefs::GetFloat("SensitivityX", 3.0f))},
-        {"sensitivityY", PlayerInputRules::NormalizeSensitivity(engine::Prefs::GetFloat("SensitivityY", 3.0f))},
+        {"sensitivityX", game::Options::StoredSensitivity(game::Options::SensitivityXKey, 3.0f)},
+        {"sensitivityY", game::Options::StoredSensitivity(game::Options::SensitivityYKey, 3.0f)},
         {"storedSensitivityX", engine::Prefs::HasKey("SensitivityX") ? number(engine::Prefs::GetFloat("SensitivityX", NAN)) : json(nullptr)},
         {"storedSensitivityY", engine::Prefs::HasKey("SensitivityY") ? number(engine::Prefs::GetFloat("SensitivityY", NAN)) : json(nullptr)},
         {"shadows", engine::Prefs::GetInt("Shadows", 1)},
@@ -177,7 +178,10 @@ void dumpEvents(const engine::Scene&, json& s) {
         }
         list.push_back({{"event", e.name}, {"params", params}});
     }
-    s["events"] = list;
+    // "events" is the event announcer's: the analytics events have their own key.
+    const char* key = game::AnalyticsManager::PendingFlightKey;
+    s["analytics"] = {{"events", list},
+                      {"pendingFlight", engine::Prefs::HasKey(key) ? json(engine::Prefs::GetString(key)) : json(nullptr)}};
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/Label.h"
+#include "game/flight/EventManager.h"
 #include "game/flow/GameManager.h"
 #include "game/plane/AIHelicopter.h"
 #include "game/player/InteractionPoint.h"
@@ -23,8 +24,6 @@ using K = ScriptCommand::Kind;
 using nlohmann::json;
 using game::AIHelicopter;
 using game::InteractableType;
-
-constexpr const char* HelicopterArrivalText = "直升机来袭！使用机枪反击！";
 
 game::Player* localPlayer() {
     auto* gm = game::GameManager::Instance;
@@ -65,17 +64,14 @@ bool mountGun(ScriptCall& c) {
     return c.Fail("there is no " + c.Text("SIDE") + " gun mount");
 }
 
-// Sends the helicopter of a side in, as its event does: it flies in unless it is already up, and
-// the crew is warned.
+// Sends the attack helicopter in as its flight event does, through the announcer (which picks
+// the side and warns the crew).
 bool helicopter(ScriptCall& c) {
-    bool right = true;
-    if (c.Has("SIDE") && !sideOf(c, c.Text("SIDE"), right)) return false;
     auto* gm = game::GameManager::Instance;
     if (!gm || !gm->GameStarted() || gm->GameEnded()) return c.Fail("the helicopter comes only during a flight");
-    AIHelicopter* h = helicopterOf(*c.Scene(), right);
-    if (!h) return c.Fail("there is no helicopter on that side");
-    if (!h->gameObject()->activeSelf()) h->gameObject()->SetActive(true);
-    gm->Notification(HelicopterArrivalText, 2.0f);
+    game::EventManager* events = game::EventManager::Instance;
+    if (!events) return c.Fail("there is no event announcer to send the helicopter");
+    events->TriggerHelicopter(true);
     return true;
 }
 
@@ -188,8 +184,7 @@ ScriptArea Weapons() {
     return {"weapons",
             {
                 {"mount-gun", {{"SIDE", K::Word}}, "mount the left or right door gun as its mount does", mountGun},
-                {"helicopter", {{"SIDE", K::Word, true}},
-                 "send the attack helicopter of a side (right unless given) in during a flight", helicopter},
+                {"helicopter", {}, "send the attack helicopter in as its flight event does (a random side)", helicopter},
                 {"aim-helicopter", {},
                  "turn the view onto the end of the attacking helicopter's hop and play until it nearly arrives",
                  aimHelicopter},

@@ -97,6 +97,9 @@ constexpr std::array<Vec3, 4> IceSlots = {Vec3(0.6f, 1.65f, 17.4f), Vec3(0.6f, 1
 constexpr float WindowHeight = 1.65f;
 constexpr Vec3 WindowSize{0.04f, 0.7f, 0.8f};
 constexpr std::array<float, SeatRows> WindowZ = RowZ;
+// The cockpit window in the nose wall (centred on the aisle): its centre height and size.
+constexpr float CockpitWindowHeight = 1.8f;
+constexpr Vec3 CockpitWindowSize{6.0f, 0.9f, 0.04f};
 
 // ---- rear section: doors, guns, tools, jump ----
 constexpr Vec3 RearDoor{5.25f, 0.0f, 0.0f};  // floor point in the middle of the rear door opening

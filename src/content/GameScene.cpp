@@ -10,6 +10,7 @@
 #include "content/ItemModels.h"
 #include "content/Layers.h"
 #include "content/MenuBuilder.h"
+#include "content/OutsideBuilder.h"
 #include "content/PassengerBuilder.h"
 #include "content/PlaneBuilder.h"
 #include "content/PlayerTemplate.h"
@@ -152,6 +153,7 @@ void BuildGameScene(engine::Scene& scene) {
     game->groundLayer = Layers::GroundMask;
     game->playerTemplate = PlayerTemplate();
     game->botTemplate = BotTemplate();
+    BuildOutside(scene, *game);
 
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);

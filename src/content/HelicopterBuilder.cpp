@@ -1,5 +1,6 @@
 #include "content/HelicopterBuilder.h"
 #include "content/CabinLayout.h"
+#include "content/OutsideLayout.h"
 #include "content/Layers.h"
 #include "content/SceneKit.h"
 #include "content/SceneNames.h"
@@ -12,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/flight/EventManager.h"
 #include "game/flow/GameManager.h"
 #include "game/menus/RotateObject.h"
 #include "game/plane/AIHelicopter.h"
@@ -26,6 +28,7 @@ using engine::Transform;
 using engine::Vec3;
 using engine::Vec4;
 namespace L = CabinLayout;
+namespace O = OutsideLayout;
 
 namespace {
 
@@ -35,18 +38,14 @@ constexpr Vec4 Dark{0.16f, 0.17f, 0.19f, 1.0f};
 constexpr Vec4 Glass{0.25f, 0.75f, 1.0f, 0.85f};
 constexpr Vec4 Blade{0.1f, 0.1f, 0.11f, 1.0f};
 // How far out from the cabin's centre line each helicopter circles, and how widely.
-constexpr float SideDistance = 48.0f;
-constexpr float CircleRadius = 30.0f;
+constexpr float SideDistance = 40.0f;
+constexpr float CircleRadius = 22.0f;
 
-// The plane's outer hit volume: one box round the fuselage, on the plane layer.
-GameObject* BuildPlaneHitVolume(engine::Scene& scene, Transform* cabin) {
+// The point the helicopters aim their guns at: the middle of the fuselage (whose hit volume the
+// outside world builds on the plane layer).
+GameObject* BuildAimPoint(engine::Scene& scene, Transform* cabin) {
     if (GameObject* existing = scene.FindIncludingInactive(game::AIHelicopter::TargetName)) return existing;
-    const Vec3 lo(L::InnerLeft - L::WallThickness, -L::FloorThickness, L::RearWallZ - L::WallThickness);
-    const Vec3 hi(L::InnerRight + L::WallThickness, L::CeilingHeight + L::FloorThickness, L::NoseWallZ + L::WallThickness);
-    GameObject* volume = kit::Node(scene, game::AIHelicopter::TargetName, cabin, (lo + hi) * 0.5f);
-    volume->SetLayer(Layers::Plane);
-    volume->AddComponent<engine::BoxCollider>(hi - lo);
-    return volume;
+    return kit::Node(scene, game::AIHelicopter::TargetName, cabin, O::HullCentre);
 }
 
 Transform* Piece(engine::Scene& scene, const char* name, Transform* parent, MeshRenderer::Mesh mesh, Vec3 at, Vec3 size,
@@ -67,12 +66,12 @@ void BuildNoseGun(engine::Scene& scene, Transform* root) {
     charge->main.looping = true;
     charge->main.startLifetime = {0.25f, 0.45f};
     charge->main.startSpeed = {-2.5f, -1.5f};
-    charge->main.startSize = {0.5f, 1.1f};
+    charge->main.startSize = {0.9f, 1.8f};
     charge->main.startColor = {0.45f, 0.85f, 1.0f, 1.0f};
     charge->main.startColor2 = {1.0f, 1.0f, 1.0f, 1.0f};
     charge->main.playOnAwake = false;
-    charge->emission.rateOverTime = 40.0f;
-    charge->shape = {ParticleSystem::Shape::Sphere, 25.0f, 1.2f, Vec3(1.0f), Vec3(0, 0, 1)};
+    charge->emission.rateOverTime = 70.0f;
+    charge->shape = {ParticleSystem::Shape::Sphere, 25.0f, 1.6f, Vec3(1.0f), Vec3(0, 0, 1)};
     charge->lifetime = {{1.0f, 1.0f, 1.0f, 0.0f}, 0.3f};
     charge->renderer.look = ParticleSystem::Look::Soft;
     charge->renderer.blend = ParticleSystem::Blend::Additive;
@@ -84,7 +83,7 @@ void BuildNoseGun(engine::Scene& scene, Transform* root) {
     tracer->main.looping = false;
     tracer->main.startLifetime = {0.45f, 0.5f};
     tracer->main.startSpeed = {110.0f, 120.0f};
-    tracer->main.startSize = {0.35f, 0.45f};
+    tracer->main.startSize = {0.5f, 0.7f};
     tracer->main.startColor = {1.0f, 0.95f, 0.5f, 1.0f};
     tracer->main.startColor2 = {1.0f, 0.6f, 0.2f, 1.0f};
     tracer->main.simulationSpace = ParticleSystem::Space::World;
@@ -153,7 +152,6 @@ game::AIHelicopter* BuildHelicopter(engine::Scene& scene, const char* name, Tran
     auto* attack = heli->AddComponent<game::AIHelicopter>();
     attack->moveTarget = circleCentre;
     attack->randomness = CircleRadius;
-    attack->planeLayerMask = Layers::PlaneMask;
     attack->blowUpParticle = blast;
     heli->SetActive(false);
     return attack;
@@ -183,13 +181,18 @@ void BuildSpeechBubble(engine::Scene& scene) {
 
 void BuildHelicopters(engine::Scene& scene, GameObject* cabin, game::GameManager& game) {
     Transform* root = cabin ? cabin->transform() : nullptr;
-    BuildPlaneHitVolume(scene, root);
+    BuildAimPoint(scene, root);
     game.enemylayer = Layers::EnemyMask;
     const Vec3 middle(L::AisleCenterX, 3.0f, 10.0f);
     Transform* right = kit::Node(scene, "HelicopterCircle_R", root, middle + Vec3(SideDistance, 0, 0))->transform();
     Transform* left = kit::Node(scene, "HelicopterCircle_L", root, middle - Vec3(SideDistance, 0, 0))->transform();
-    BuildHelicopter(scene, names::Helicopter, right);
-    BuildHelicopter(scene, names::Helicopter2, left);
+    game::AIHelicopter* first = BuildHelicopter(scene, names::Helicopter, right);
+    game::AIHelicopter* second = BuildHelicopter(scene, names::Helicopter2, left);
+    // The announcer sends them in: side 0 is the right one, side 1 the left.
+    if (auto* events = scene.FindObjectOfType<game::EventManager>(true)) {
+        events->heliEnable = first->gameObject();
+        events->heliEnable2 = second->gameObject();
+    }
     BuildSpeechBubble(scene);
 }
 

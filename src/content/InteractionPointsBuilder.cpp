@@ -11,10 +11,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/WorldLabel.h"
 #include "game/cabin/BaggageColor.h"
 #include "game/cabin/BaggageSearchInfo.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/cabin/FlightBaggage.h"
 #include "game/player/InteractionPoint.h"
 #include "game/player/MachineGun.h"
@@ -141,7 +141,7 @@ void BuildDoorGun(engine::Scene& scene, GameObject* mount, game::MachineGun& gun
     sound->playOnAwake = false;
     sound->spatialBlend = 1.0f;
 
-    GameObject* lamp = kit::Shape(scene, "GunLamp", p, MeshRenderer::Mesh::Sphere, Vec3(0, 0.15f, -0.1f), Vec3(0.06f),
+    GameObject* lamp = kit::Shape(scene, "GunLamp", p, MeshRenderer::Mesh::Sphere, Vec3(0.11f, 0.06f, 0.1f), Vec3(0.035f),
                                   Vec4(0.3f, 0.1f, 0.1f, 1.0f));
     auto* animator = lamp->AddComponent<engine::Animator>();
     animator->AddParameter("On", engine::Animator::ParamType::Bool);

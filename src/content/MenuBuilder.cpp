@@ -283,7 +283,7 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     // The watcher sits on the node itself, so it keeps running while the display is hidden.
     auto* coins = moneyNode->AddComponent<game::Coins>();
     coins->target = coinsDisplay;
-    coins->requiredObjects = {start, routePanel, fleetPanel};
+    coins->requiredObjects = {start, routePanel, fleetPanel, menu->customizePanel, menu->abilitiesPanel};
 
     // ---- settings popup ----
     GameObject* body = nullptr;

@@ -28,7 +28,7 @@ using engine::Vec3;
 using engine::Vec4;
 using game::CustomizationManager;
 
-constexpr Vec2 TileSize{180, 220};
+constexpr Vec2 TileSize{170, 200};
 constexpr float TileGap = 24.0f;
 
 // One shop tile: an icon, the item's name, the price under a lock, and a bar when equipped.
@@ -40,11 +40,11 @@ engine::ObjectTemplate TileTemplate() {
         tile->AddComponent<engine::Button>();
         GameObject* selected = ui::Box(scene, "Selected", tile, {0.5f, 1}, {TileSize.x, 12}, {0, 0});
         ui::Paint(selected, palette::Accent, 6.0f);
-        engine::Image* icon = ui::Panel(scene, "ItemIcon", tile, {0.5f, 0}, {100, 100}, palette::Secondary, {0, 22});
+        engine::Image* icon = ui::Panel(scene, "ItemIcon", tile, {0.5f, 0}, {84, 84}, palette::Secondary, {0, 16});
         icon->shape = engine::Image::Shape::Circle;
-        ui::Text(scene, "Name", tile, {0.5f, 0}, {TileSize.x - 16, 40}, "", {30, palette::MenuText, Label::Align::Center, true},
-                 {0, 128});
-        GameObject* price = ui::Box(scene, "CoinAmount", tile, {0.5f, 1}, {TileSize.x - 24, 40}, {0, -20});
+        ui::Text(scene, "Name", tile, {0.5f, 0}, {TileSize.x - 16, 40}, "", {28, palette::MenuText, Label::Align::Center, true},
+                 {0, 104});
+        GameObject* price = ui::Box(scene, "CoinAmount", tile, {0.5f, 1}, {TileSize.x - 24, 36}, {0, -16});
         ui::Paint(price, Vec4(0.05f, 0.07f, 0.14f, 0.9f), 14.0f);
         Label* priceText = ui::FillText(scene, "Price", price, "1000", {28, palette::Gold, Label::Align::Center, true});
         engine::Image* lock = ui::Panel(scene, "Lock", tile, {1, 0}, {54, 40}, Vec4(0.05f, 0.05f, 0.08f, 0.85f), {-8, 8});
@@ -64,15 +64,16 @@ GameObject* TileRow(engine::Scene& scene, const std::string& name, GameObject* b
 // The buy and video buttons of one panel, at the bottom of its body.
 game::PurchaseButtonView BuyGroup(engine::Scene& scene, GameObject* body, const std::string& prefix) {
     game::PurchaseButtonView view;
-    engine::Button* buy = ui::Button(scene, prefix + "BuyButton", body, {1, 1}, {340, 100}, "1000 购买",
-                                     {palette::Action, 40, 30.0f, palette::MenuText}, {0, 0});
+    // Beside the close button in the panel's title row.
+    engine::Button* buy = ui::Button(scene, prefix + "BuyButton", body, {1, 0}, {300, 84}, "1000 购买",
+                                     {palette::Action, 38, 26.0f, palette::MenuText}, {-130, 24});
     view.button = buy;
     if (auto* caption = buy->transform()->Find("Text")) view.priceText = caption->GetComponent<Label>();
-    GameObject* coin = ui::Box(scene, prefix + "CoinBuy", body, {1, 1}, {56, 56}, {-360, -22});
+    GameObject* coin = ui::Box(scene, prefix + "CoinBuy", body, {1, 0}, {52, 52}, {-446, 40});
     ui::Paint(coin, palette::Gold, 28.0f)->shape = engine::Image::Shape::Circle;
     view.coinBuy = coin;
-    view.rewardButton = ui::Button(scene, prefix + "RewardButton", body, {1, 1}, {420, 100}, "看视频得 500 金币",
-                                   {palette::Secondary, 36, 30.0f, palette::MenuText}, {0, 0});
+    view.rewardButton = ui::Button(scene, prefix + "RewardButton", body, {1, 0}, {400, 84}, "看视频得 500 金币",
+                                   {palette::Secondary, 34, 26.0f, palette::MenuText}, {-130, 24});
     return view;
 }
 
@@ -80,7 +81,7 @@ game::PurchaseButtonView BuyGroup(engine::Scene& scene, GameObject* body, const 
 GameObject* ShopPanel(engine::Scene& scene, const std::string& name, GameObject* mainMenu, const std::string& title,
                       std::function<void()> onClose, GameObject** body) {
     GameObject* root = ui::Group(scene, name, mainMenu);
-    GameObject* panel = ui::Box(scene, "Panel", root, {0, 0}, {1100, 900}, {40, 140});
+    GameObject* panel = ui::Box(scene, "Panel", root, {0, 0}, {1100, 780}, {40, 110});
     ui::Paint(panel, palette::MenuPanel, 28.0f);
     ui::Text(scene, "Title", panel, {0, 0}, {600, 90}, title, {60, palette::MenuText, Label::Align::Left, true},
              {48, 28});
@@ -111,10 +112,10 @@ GameObject* PreviewModel(engine::Scene& scene, CustomizationManager& shop) {
     const Vec3 forward(std::sin(yaw), 0.0f, std::cos(yaw));
     const Vec3 right(std::cos(yaw), 0.0f, -std::sin(yaw));
     const Vec3 eye = CabinLayout::MenuCameraPosition;
-    const Vec3 at = Vec3(eye.x, 0.0f, eye.z) + forward * 3.0f + right * 0.75f;
+    const Vec3 at = Vec3(eye.x, 0.0f, eye.z) + forward * 3.4f + right * 1.15f;
     GameObject* model = BuildCharacterRig(scene, "ShopPreview", Vec4(1.0f));
     model->transform()->SetPosition(at);
-    model->transform()->SetEulerAngles(Vec3(0.0f, CabinLayout::MenuCameraEuler.y + 160.0f, 0.0f));
+    model->transform()->SetEulerAngles(Vec3(0.0f, CabinLayout::MenuCameraEuler.y + 200.0f, 0.0f));
     for (const char* piece : CustomizationManager::BodyPieces)
         if (engine::Transform* t = model->transform()->FindDeep(piece))
             shop.playerMesh.emplace_back(t->GetComponent<engine::MeshRenderer>());
@@ -156,17 +157,17 @@ void BuildShop(engine::Scene& scene, GameObject* mainMenu, game::UIGameMenu& men
     ui::Text(scene, "GlassesCaption", body, {0, 0}, {400, 50}, "眼镜", {36, palette::SubText, Label::Align::Left}, {0, 0});
     shop->glassesParent = TileRow(scene, "GlassesTiles", body, {0, 60});
     ui::Text(scene, "ColorCaption", body, {0, 0}, {400, 50}, "颜色", {36, palette::SubText, Label::Align::Left},
-             {0, 310});
+             {0, 290});
     for (int i = 0; i < 15; ++i) {
         const int col = i % 8, row = i / 8;
         engine::Button* b = ui::Button(scene, "Color_" + std::to_string(i), body, {0, 0}, {84, 84}, "",
                                        {Vec4(1.0f), 20, 42.0f}, {static_cast<float>(col) * 106.0f + 42.0f,
-                                                                 370.0f + static_cast<float>(row) * 106.0f + 42.0f});
+                                                                 350.0f + static_cast<float>(row) * 106.0f + 42.0f});
         b->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
         b->GetComponent<engine::Image>()->shape = engine::Image::Shape::Circle;
         shop->colorButtons.emplace_back(b);
     }
-    shop->customizeBuyButton = BuyGroup(scene, body, "Customize");
+    shop->customizeBuyButton = BuyGroup(scene, body->ParentObject(), "Customize");
 
     // ---- abilities: skills and passives ----
     GameObject* abilitiesBody = nullptr;
@@ -175,16 +176,16 @@ void BuildShop(engine::Scene& scene, GameObject* mainMenu, game::UIGameMenu& men
     shop->abilitiesPanel = abilities;
     ui::Text(scene, "SkillCaption", abilitiesBody, {0, 0}, {400, 44}, "主动技能",
              {34, palette::SubText, Label::Align::Left}, {0, 0});
-    shop->skillParent = TileRow(scene, "SkillTiles", abilitiesBody, {0, 50});
+    shop->skillParent = TileRow(scene, "SkillTiles", abilitiesBody, {0, 46});
     shop->skillText = ui::Text(scene, "SkillText", abilitiesBody, {0, 0}, {1000, 44}, CustomizationManager::SkillHint,
-                               {30, palette::MenuText, Label::Align::Left}, {0, 282});
+                               {30, palette::MenuText, Label::Align::Left}, {0, 256});
     ui::Text(scene, "PassiveCaption", abilitiesBody, {0, 0}, {400, 44}, "被动能力",
-             {34, palette::SubText, Label::Align::Left}, {0, 340});
-    shop->passiveParent = TileRow(scene, "PassiveTiles", abilitiesBody, {0, 390});
-    shop->passiveText = ui::Text(scene, "PassiveText", abilitiesBody, {0, 0}, {640, 100},
+             {34, palette::SubText, Label::Align::Left}, {0, 316});
+    shop->passiveParent = TileRow(scene, "PassiveTiles", abilitiesBody, {0, 362});
+    shop->passiveText = ui::Text(scene, "PassiveText", abilitiesBody, {0, 0}, {1000, 40},
                                  CustomizationManager::PassiveHint, {30, palette::MenuText, Label::Align::TopLeft},
-                                 {0, 622});
-    shop->abilitiesBuyButton = BuyGroup(scene, abilitiesBody, "Abilities");
+                                 {0, 574});
+    shop->abilitiesBuyButton = BuyGroup(scene, abilitiesBody->ParentObject(), "Abilities");
 }
 
 } // namespace content

@@ -219,12 +219,16 @@ void InputField::SetText(const std::string& t) {
 // ---- paint order and pointer ----
 
 namespace {
-void collect(const Canvas* canvas, GameObject* g, const Rect& parentRect, float parentAlpha,
+void collect(const Canvas* canvas, GameObject* g, const Rect& parentRect, Vec2 parentScale, float parentAlpha,
              std::vector<UiEvents::Item>& out, Canvas* owner) {
     if (!g->activeInHierarchy()) return;
     Rect rect = parentRect;
-    if (auto* rt = g->GetComponent<RectTransform>(); rt && g->GetComponent<Canvas>() != canvas)
-        rect = rt->Resolve(parentRect);
+    Vec2 scale = parentScale;
+    if (auto* rt = g->GetComponent<RectTransform>(); rt && g->GetComponent<Canvas>() != canvas) {
+        const Vec3 own = g->transform()->localScale();
+        rect = rt->ResolveScaled(parentRect, parentScale, {own.x, own.y});
+        scale = parentScale * Vec2(own.x, own.y);
+    }
     float alpha = parentAlpha;
     if (auto* group = g->GetComponent<CanvasGroup>(); group && group->enabled())
         alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
@@ -232,7 +236,7 @@ void collect(const Canvas* canvas, GameObject* g, const Rect& parentRect, float 
     for (const auto& c : g->Components())
         if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->enabled())
             out.push_back({owner, graphic, rect, alpha * graphic->color.a});
-    for (size_t i = 0, n = g->ChildCount(); i < n; ++i) collect(canvas, g->ChildAt(i), rect, alpha, out, owner);
+    for (size_t i = 0, n = g->ChildCount(); i < n; ++i) collect(canvas, g->ChildAt(i), rect, scale, alpha, out, owner);
 }
 
 Selectable* pressed = nullptr;
@@ -255,7 +259,7 @@ void UiEvents::CollectPaintOrder(const Scene& scene, std::vector<Item>& out) {
                                                               : a.second < b.second;
     });
     for (const auto& [canvas, index] : ordered)
-        collect(canvas, canvas->gameObject(), canvas->CanvasRect(), 1.0f, out, canvas);
+        collect(canvas, canvas->gameObject(), canvas->CanvasRect(), Vec2(1.0f), 1.0f, out, canvas);
 }
 
 void UiEvents::CollectWorldPaintOrder(const Scene& scene, std::vector<Item>& out) {
@@ -265,7 +269,7 @@ void UiEvents::CollectWorldPaintOrder(const Scene& scene, std::vector<Item>& out
     scene.FindObjectsOfType<Canvas>(canvases, false);
     for (Canvas* canvas : canvases)
         if (canvas->mode == Canvas::Mode::World)
-            collect(canvas, canvas->gameObject(), canvas->CanvasRect(), 1.0f, out, canvas);
+            collect(canvas, canvas->gameObject(), canvas->CanvasRect(), Vec2(1.0f), 1.0f, out, canvas);
 }
 
 Vec2 UiEvents::ScreenToCanvas(const Canvas& canvas, Vec2 px) { return px / canvas.ScaleFactor(); }

@@ -45,6 +45,16 @@ void AnalyticsJson::AppendNumber(std::string& out, double value) {
     out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
+void AnalyticsJson::AppendNumber(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, ec == std::errc() ? end : buffer);
+}
+
 void AnalyticsJson::AppendValue(std::string& out, const AnalyticsValue& value) {
     std::visit(
         [&out](const auto& v) {

@@ -13,6 +13,7 @@ public:
     static void AppendString(std::string& out, std::string_view text);
     // A finite number in the shortest form that reads back the same; null otherwise.
     static void AppendNumber(std::string& out, double value);
+    static void AppendNumber(std::string& out, float value);
     static void AppendValue(std::string& out, const AnalyticsValue& value);
     // {"key":value,...} in the parameters' order.
     static std::string PayloadJson(const AnalyticsParameters& parameters);

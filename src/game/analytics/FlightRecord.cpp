@@ -49,11 +49,13 @@ std::optional<FlightRecord> FlightRecord::FromJson(std::string_view text, std::s
     };
     auto real = [&](const char* key, float& into) {
         auto v = (*doc)[key].Number();
-        if (!v || !std::isfinite(*v) || *v < 0.0 || *v > std::numeric_limits<float>::max()) {
+        // The largest float is written as a text a little above it; that still reads as it.
+        constexpr double largest = std::numeric_limits<float>::max();
+        if (!v || !std::isfinite(*v) || *v < 0.0 || *v > largest * (1.0 + 0x1p-24)) {
             error = std::string("\"") + key + "\" is not a finite number of at least 0";
             return false;
         }
-        into = static_cast<float>(*v);
+        into = *v >= largest ? std::numeric_limits<float>::max() : static_cast<float>(*v);
         return true;
     };
     if (!text_of("userType", r.userType) || !text_of("phase", r.phase)) return std::nullopt;

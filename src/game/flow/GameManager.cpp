@@ -34,6 +34,7 @@
 #include "game/player/Player.h"
 #include "game/progression/CurrencyManager.h"
 #include "game/progression/CustomizationManager.h"
+#include "game/progression/EquippedSkill.h"
 #include "game/progression/MatchToolRewards.h"
 #include "game/tutorial/Tutorial.h"
 #include <algorithm>
@@ -187,8 +188,8 @@ void GameManager::UpdateFlightButtons() {
     const bool gunner = playing && player->IsGunner();
     SetShown(exitButton, gunner);
     SetShown(exitButtonPC, gunner && !IsIOS);
-    // No skill can be selected before the shop exists, so the skill button stays hidden.
-    SetShown(skill, false);
+    // The skill button shows while a flight is played with a skill equipped.
+    SetShown(skill, playing && EquippedSkill::SelectedSkillIndex() >= 0);
 }
 
 void GameManager::FollowControlLayout() {
@@ -197,6 +198,10 @@ void GameManager::FollowControlLayout() {
     IsIOS = touch;
     SetShown(touchControlsRoot, uiState == UiFlowState::Flight && IsIOS);
     SetShown(PCControlsUI, !IsIOS);
+}
+
+void GameManager::LeaveGun() {
+    if (Player* player = localPlayer.Get(); player && player->IsGunner()) player->StandUp();
 }
 
 void GameManager::DropHeld() {
@@ -223,6 +228,7 @@ void GameManager::BindSceneButton(engine::Button& button) {
     void (GameManager::*handler)() = nullptr;
     if (IsOneOf(n, {"Start", "Button_Start", "OfflineButton", "Public Play"})) handler = &GameManager::ForceStartGameButton;
     else if (n == "DropButton") handler = &GameManager::DropHeld;
+    else if (n == "GunExitButton") handler = &GameManager::LeaveGun;
     else if (IsOneOf(n, {"Button_Restart", "PlayAgain", "RematchButton"})) handler = &GameManager::RestartScene;
     else if (n == "RewardButton" && LiesUnderRematch(button.gameObject())) handler = &GameManager::AskReviveVideo;
     else if (n == "Exit (1)") handler = &GameManager::ReturnToMenu;

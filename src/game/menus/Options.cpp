@@ -10,6 +10,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/player/PlayerInputRules.h"
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace game {
@@ -22,6 +23,13 @@ void ShowAll(const std::vector<engine::Ref<engine::GameObject>>& list, bool show
 } // namespace
 
 float Options::NormalizeSensitivity(float value) { return PlayerInputRules::NormalizeSensitivity(value); }
+
+float Options::StoredSensitivity(const char* key, float fallback) {
+    constexpr int none = std::numeric_limits<int>::min();
+    const int whole = engine::Prefs::GetInt(key, none);
+    const float stored = whole != none ? static_cast<float>(whole) : engine::Prefs::GetFloat(key, fallback);
+    return NormalizeSensitivity(stored);
+}
 
 void Options::ConfigureSensitivitySlider(engine::Slider* slider) {
     if (!slider) return;
@@ -56,8 +64,8 @@ void Options::BlixMobile() {
 
 void Options::Start() {
     ApplyForcedMobileControls();
-    sensX = NormalizeSensitivity(engine::Prefs::GetFloat(SensitivityXKey, sensX));
-    sensY = NormalizeSensitivity(engine::Prefs::GetFloat(SensitivityYKey, sensY));
+    sensX = StoredSensitivity(SensitivityXKey, sensX);
+    sensY = StoredSensitivity(SensitivityYKey, sensY);
     ConfigureSensitivitySlider(sensitivityXSlider.Get());
     ConfigureSensitivitySlider(sensitivityYSlider.Get());
     UpdateSens();
@@ -124,8 +132,14 @@ void Options::SetSensitivityY(float value) {
 
 void Options::InitResolutionDropdown() {
     resolutionOptions.clear();
-    for (const engine::Screen::Resolution& r : engine::Screen::Resolutions())
-        resolutionOptions.push_back({r.width, r.height});
+    for (const engine::Screen::Resolution& r : engine::Screen::Resolutions()) {
+        // A display without real modes (the off-screen driver) reports empty ones.
+        if (r.width <= 0 || r.height <= 0) continue;
+        // Several refresh rates of one size are one choice here.
+        bool seen = false;
+        for (const Resolution& o : resolutionOptions) seen = seen || (o.width == r.width && o.height == r.height);
+        if (!seen) resolutionOptions.push_back({r.width, r.height});
+    }
     engine::Dropdown* d = resolutionDropdown.Get();
     if (!d) return;
     d->options.clear();

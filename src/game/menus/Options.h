@@ -46,6 +46,8 @@ public:
     // A sensitivity as stored: a whole number 1…5, halves to the even neighbour; not finite gives 3.
     static float NormalizeSensitivity(float value);
     static void ConfigureSensitivitySlider(engine::Slider* slider);
+    // A stored sensitivity through the same rule; a whole number stored as an int counts too.
+    static float StoredSensitivity(const char* key, float fallback);
 
     void ApplyForcedMobileControls();
     void BlixMobile();

@@ -6,12 +6,9 @@ namespace game {
 
 int EquippedSkill::SelectedSkillIndex() {
     if (const CustomizationManager* shop = CustomizationManager::Instance) return shop->SelectedSkillIndex;
-    // Without the shop: the stored selection, as the shop would load it (a locked one is none).
+    // Without the shop (a scene that has none): the stored selection when it names a skill.
     const int stored = engine::Prefs::GetInt(Key, -1);
-    if (stored < 0 || stored >= SkillCount) return -1;
-    const std::string key = CustomizationManager::UnlockKey(PurchaseCategory::Skill, stored);
-    const std::string older = CustomizationManager::OldUnlockKey(PurchaseCategory::Skill, stored);
-    return engine::Prefs::GetInt(engine::Prefs::HasKey(key) ? key : older, 0) != 0 ? stored : -1;
+    return stored >= 0 && stored < SkillCount ? stored : -1;
 }
 
 void EquippedSkill::Select(int index) {
@@ -21,7 +18,6 @@ void EquippedSkill::Select(int index) {
             if (shop->IsItemLocked(PurchaseCategory::Skill, index)) shop->UnlockItem(PurchaseCategory::Skill, index);
             if (shop->SelectedSkillIndex != index) shop->SelectSkill(index);
         } else {
-            engine::Prefs::SetInt(CustomizationManager::UnlockKey(PurchaseCategory::Skill, index), 1);
             engine::Prefs::SetInt(Key, index);
             engine::Prefs::Save();
         }

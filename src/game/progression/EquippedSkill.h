@@ -9,10 +9,9 @@ public:
     static constexpr const char* Key = "Skill";
     static constexpr int SkillCount = 5;
 
-    // The shop's equipped skill; without a shop, the stored selection when it names an unlocked
-    // skill, else −1.
+    // The shop's equipped skill; without a shop, the stored selection when it names a skill, else −1.
     static int SelectedSkillIndex();
-    // Scripted play's shortcut: unlocks and equips a skill (−1 unequips), saved once.
+    // Scripted play's shortcut: equips a skill (−1 unequips), unlocking it in the shop first; saved once.
     static void Select(int index);
 };
 

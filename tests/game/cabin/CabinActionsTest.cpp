@@ -39,8 +39,9 @@ TEST_F(CabinActionsTest, AnEventDueDuringAScenarioIsSkippedAndTheNextScheduledFr
     Timeline()->StartRouteScenario(1);
     ASSERT_EQ(Timeline()->CurrentScenario, 1);
     int started = Timeline()->ScenariosStarted;
-    // Due now, while the scenario still runs (a jump in distance would also outlast the scenario).
-    Ledger()->nextEventDistance = Ledger()->Metres();
+    FlyTo(Ledger()->nextEventDistance + 1.0f);
+    // The storm is still on when the event falls due.
+    Timeline()->scenarioEndsAt = Timeline()->FlightTime + 10.0f;
     float now = Ledger()->Metres();
     Run(Frame);
     EXPECT_EQ(Timeline()->ScenariosStarted, started);
