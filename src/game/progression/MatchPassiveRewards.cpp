@@ -111,11 +111,14 @@ void MatchPassiveRewards::RefreshViews() {
     const bool usable = CanUse();
     for (RewardView& view : rewards) {
         const int i = view.passiveIndex;
-        const std::string name = shop ? shop->GetItemName(PurchaseCategory::Passive, i) : std::string();
-        const bool offered = usable && shop && !name.empty() && IsLocked(i);
+        const bool offered = usable && shop && shop->IsValid(PurchaseCategory::Passive, i) &&
+                             !shop->GetItemName(PurchaseCategory::Passive, i).empty() && IsLocked(i);
         const float left = RemainingSeconds(i);
         const bool running = left > 0.0f;
-        if (offered) {
+        engine::Button* shownButton = view.button.Get();
+        // The icon and name are taken from the shop when the offer appears, not every frame.
+        if (offered && !(shownButton && shownButton->gameObject()->activeSelf())) {
+            const std::string name = shop->GetItemName(PurchaseCategory::Passive, i);
             if (engine::Image* icon = view.icon.Get()) {
                 std::string sprite = shop->GetItemIcon(PurchaseCategory::Passive, i);
                 if (icon->sprite != sprite) icon->sprite = std::move(sprite);

@@ -67,7 +67,9 @@ void MatchSkillRewards::RefreshViews() {
     for (RewardView& view : rewards) {
         const int i = view.skillIndex;
         const bool offered = IsOffered(i);
-        if (offered) {
+        engine::Button* shownButton = view.button.Get();
+        // The icon and name are taken from the shop when the offer appears, not every frame.
+        if (offered && !(shownButton && shownButton->gameObject()->activeSelf())) {
             if (engine::Image* icon = view.icon.Get()) {
                 std::string sprite = shop->GetItemIcon(PurchaseCategory::Skill, i);
                 if (icon->sprite != sprite) icon->sprite = std::move(sprite);
