@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiEvents.h"
 #include "game/host/DesktopHost.h"
+#include "game/menus/LocalizationManager.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ GameSession::~GameSession() {
 
 void GameSession::Boot() {
     engine::Prefs::Open(prefsDir);
+    game::LocalizationManager::ResetInstance();
     engine::Time::Reset();
     engine::Input::Reset();
     engine::UiEvents::ResetPointer();

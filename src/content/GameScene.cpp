@@ -157,6 +157,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildFlightHud(scene);
     BuildSettlementCard(scene);
     BuildExitPanel(scene, canvas, *game);
+    ui::TranslateLabels(scene);
 
     // Every static collider is in place: the crew mates' navigation mesh is baked from them.
     scene.System<engine::NavMeshWorld>().Bake();

@@ -4,6 +4,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/menus/LocalizationText.h"
+#include "game/menus/TranslatedLabel.h"
 
 namespace content::ui {
 
@@ -75,6 +77,21 @@ engine::Button* Button(engine::Scene& scene, const std::string& name, GameObject
     if (!caption.empty())
         FillText(scene, "Text", g, caption, {style.fontSize, style.captionColor, engine::Label::Align::Center, true});
     return button;
+}
+
+engine::Label* Localized(engine::Label* label, const std::string& key) {
+    if (label) label->gameObject()->AddComponent<game::LocalizationText>()->key = key;
+    return label;
+}
+
+void TranslateLabels(engine::Scene& scene) {
+    scene.ForEachObject(
+        [](GameObject* g) {
+            if (g->GetComponent<engine::Label>() && !g->GetComponent<game::LocalizationText>() &&
+                !g->GetComponent<game::TranslatedLabel>())
+                g->AddComponent<game::TranslatedLabel>();
+        },
+        true);
 }
 
 } // namespace content::ui
