@@ -14,6 +14,9 @@
 #include "game/host/ButtonMgr.h"
 #include "game/host/Constant.h"
 #include "game/host/RewardNode.h"
+#include "game/host/StoreScreenshots.h"
+#include "game/host/VersionChecker.h"
+#include "game/flow/GameVersion.h"
 #include "game/menus/LanguageChoice.h"
 #include "game/menus/Settings.h"
 #include "game/menus/UIGameMenu.h"
@@ -418,6 +421,32 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     currency->doublerButton = doubler->gameObject();
     currency->earned = earned;
     currency->MenuPrompt = menuPrompt;
+
+    // ---- the update offer, shown when the published version differs from this build ----
+    {
+        GameObject* updateBody = nullptr;
+        GameObject* checkerObject = scene.CreateObject("VersionChecker");
+        auto* checker = checkerObject->AddComponent<game::VersionChecker>();
+        engine::Ref<game::VersionChecker> checkerRef(checker);
+        auto onChecker = [checkerRef](void (game::VersionChecker::*fn)()) {
+            return [checkerRef, fn] {
+                if (game::VersionChecker* v = checkerRef.Get()) (v->*fn)();
+            };
+        };
+        GameObject* updatePanel = Popup(scene, "UpdatePanel", canvas, {820, 460}, "发现新版本", "CloseUpdate",
+                                        onChecker(&game::VersionChecker::Later), &updateBody);
+        checker->updatePanel = updatePanel;
+        checker->messageText = ui::Text(scene, "Message", updateBody, {0.5f, 0}, {720, 80}, "",
+                                        {40, palette::MenuText}, {0, 10});
+        checker->updateButton = MenuButton(scene, "UpdateButton", updateBody, {0.5f, 1}, {300, 100}, {-170, -10},
+                                           "更新", 40, palette::Action, onChecker(&game::VersionChecker::UpdateGame));
+        checker->laterButton = MenuButton(scene, "LaterButton", updateBody, {0.5f, 1}, {300, 100}, {170, -10},
+                                          "稍后", 40, palette::Quiet, onChecker(&game::VersionChecker::Later));
+        checker->Url = game::VersionChecker::ConfiguredUrl();
+        checker->caFile = game::VersionChecker::ConfiguredCaFile();
+        checker->currentVersion = game::GameVersion;
+        checkerObject->AddComponent<game::StoreScreenshots>();
+    }
 
     // ---- bottom bar: host features and a hint line ----
     GameObject* bottom = ui::Node(scene, "Bottom_Menu", canvas);

@@ -1,4 +1,5 @@
 #include "game/menus/UINameplate.h"
+#include "game/host/WordFilter.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"
@@ -7,7 +8,7 @@
 namespace game {
 
 void UINameplate::SetNickname(const std::string& text) {
-    if (auto* label = NicknameText.Get()) label->text = text;
+    if (auto* label = NicknameText.Get()) label->text = WordFilter::Clean(text);
 }
 
 void UINameplate::Start() {
