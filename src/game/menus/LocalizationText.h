@@ -19,6 +19,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void LateUpdate() override;
+    int ExecutionOrder() const override { return 5000; }
 
 private:
     void Apply();

@@ -13,9 +13,13 @@ namespace game {
 // that text in the current language (through the language table's phrases), before it is drawn.
 class TranslatedLabel : public engine::Component {
 public:
+    // After every other late-frame writer, so that what is drawn is always the translated text.
+    static constexpr int Order = 5000;
+
     void Awake() override;
     void OnEnable() override;
     void LateUpdate() override;
+    int ExecutionOrder() const override { return Order; }
 
 private:
     void Apply();
