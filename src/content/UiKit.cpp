@@ -4,7 +4,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Dropdown.h"
+#include "game/menus/LanguageChoice.h"
 #include "game/menus/LocalizationText.h"
+#include "game/menus/TranslatedDropdown.h"
 #include "game/menus/TranslatedLabel.h"
 
 namespace content::ui {
@@ -90,6 +93,10 @@ void TranslateLabels(engine::Scene& scene) {
             if (g->GetComponent<engine::Label>() && !g->GetComponent<game::LocalizationText>() &&
                 !g->GetComponent<game::TranslatedLabel>())
                 g->AddComponent<game::TranslatedLabel>();
+            // The language drop-down names each language in its own words.
+            if (g->GetComponent<engine::Dropdown>() && !g->GetComponent<game::LanguageChoice>() &&
+                !g->GetComponent<game::TranslatedDropdown>())
+                g->AddComponent<game::TranslatedDropdown>();
         },
         true);
 }
