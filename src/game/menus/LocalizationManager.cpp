@@ -12,6 +12,8 @@ std::unique_ptr<LocalizationManager>& LocalizationManager::Slot() {
 }
 
 LocalizationManager::LocalizationManager() {
+    static unsigned made = 0;
+    generation = ++made;
     if (auto text = engine::Resources::LoadText(TablePath)) table = LanguageTable::Parse(*text);
     else engine::Log::Warning(std::string("Language table ") + TablePath + " is missing: labels marked for it stay empty");
 }

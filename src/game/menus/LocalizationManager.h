@@ -29,12 +29,15 @@ public:
     // A text the game wrote in Chinese, in the current language (see LanguageTable::Translate).
     void Translate(std::string_view text, std::string& out) const;
     bool IsChinese() const { return language == chinese; }
+    // Counts the instances made so far: a holder of a text of an older one must look it up again.
+    unsigned Generation() const { return generation; }
 
     std::string language = chinese;
 
 private:
     LocalizationManager();
     LanguageTable::Table table;
+    unsigned generation = 0;
     static std::unique_ptr<LocalizationManager>& Slot();
 };
 

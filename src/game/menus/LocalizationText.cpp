@@ -16,7 +16,14 @@ void LocalizationText::LateUpdate() { Apply(); }
 void LocalizationText::Apply() {
     engine::Label* l = label.Get();
     if (!l) return;
-    const std::string* value = LocalizationManager::GetInstance().GetValue(key);
+    const LocalizationManager& lang = LocalizationManager::GetInstance();
+    // The table does not change once read: the key is looked up again only for a new language.
+    if (lang.Generation() != generation || lang.language != language || key != lookedUp) {
+        value = lang.GetValue(key);
+        generation = lang.Generation();
+        language = lang.language;
+        lookedUp = key;
+    }
     if (!value) {
         if (!l->text.empty()) l->text.clear();
     } else if (l->text != *value) {

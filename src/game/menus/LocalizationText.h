@@ -24,6 +24,9 @@ public:
 private:
     void Apply();
     engine::Ref<engine::Label> label;
+    unsigned generation = 0;
+    const std::string* value = nullptr;
+    std::string language, lookedUp;
 };
 
 } // namespace game
