@@ -1,8 +1,8 @@
 #include "game/bots/Bot.h"
-#include "game/host/WordFilter.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Label.h"
+#include "game/host/WordFilter.h"
 
 namespace game {
 

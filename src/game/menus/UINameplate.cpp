@@ -1,9 +1,9 @@
 #include "game/menus/UINameplate.h"
-#include "game/host/WordFilter.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
+#include "game/host/WordFilter.h"
 
 namespace game {
 
