@@ -167,6 +167,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildExitPanel(scene, canvas, *game);
     BuildTutorial(scene, canvas);
     BuildRewards(scene, canvas, *game);
+    ui::TranslateLabels(scene);
 
     // Every static collider is in place: the crew mates' navigation mesh is baked from them.
     scene.System<engine::NavMeshWorld>().Bake();

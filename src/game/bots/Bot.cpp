@@ -2,15 +2,16 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Label.h"
+#include "game/host/WordFilter.h"
 
 namespace game {
 
 void Bot::Awake() { NetworkBehaviour::Awake(); }
 
 void Bot::SetDisplayName(const std::string& name) {
-    displayName = name;
+    displayName = WordFilter::Clean(name);
     if (engine::Transform* tag = transform()->FindDeep(NameTagObject))
-        if (auto* label = tag->gameObject()->GetComponent<engine::Label>()) label->text = name;
+        if (auto* label = tag->gameObject()->GetComponent<engine::Label>()) label->text = displayName;
 }
 
 void Bot::BeginCrash() { crashing = true; }
