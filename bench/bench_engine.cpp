@@ -8,6 +8,7 @@
 #include "game/flight/ScenarioManager.h"
 #include "CountingAllocator.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -25,16 +26,20 @@ BENCHMARK(BM_GameFrameInFlight)->Unit(benchmark::kMicrosecond);
 
 void BM_SteadyStateAllocationsPerFrame(benchmark::State& state) {
     auto e = FlyingGame();
-    long total = 0;
+    long total = 0, driver = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         long before = bench::allocations.load();
+        long driverBefore = bench::driverAllocations.load();
         e->Frame(app::GameSession::ScriptedFrameTime);
         total += bench::allocations.load() - before;
+        driver += bench::driverAllocations.load() - driverBefore;
         ++frames;
     }
-    // Goal: 0.
-    state.counters["allocs/frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    // Goal: 0 by the game's own code (every allocator entry counted); no driver runs headless.
+    const double n = frames ? static_cast<double>(frames) : 1.0;
+    state.counters["allocs/frame"] = static_cast<double>(total) / n;
+    state.counters["driver_allocs/frame"] = static_cast<double>(driver) / n;
 }
 BENCHMARK(BM_SteadyStateAllocationsPerFrame)->Unit(benchmark::kMicrosecond);
 
@@ -102,7 +107,10 @@ void BM_DispatchAgainstPlainLoops(benchmark::State& state) {
     auto loop = [](const std::vector<engine::Component*>& objects) {
         for (engine::Component* o : objects) o->Update();
     };
-    std::array<double, 3> seconds{}; // dispatch, plain loop, contiguous array
+    // Per-iteration times of dispatch, plain loop and contiguous array; medians, so that a run
+    // preempted on a busy machine does not tip the ratios.
+    std::array<std::vector<double>, 3> seconds;
+    for (auto& v : seconds) v.reserve(1 << 16);
     int turn = 0;
     for (auto _ : state) {
         for (int k = 0; k < 3; ++k) {
@@ -110,16 +118,22 @@ void BM_DispatchAgainstPlainLoops(benchmark::State& state) {
             auto start = clock::now();
             if (which == 0) scene->RunUpdate();
             else loop(which == 1 ? scattered : contiguous);
-            seconds[static_cast<size_t>(which)] += std::chrono::duration<double>(clock::now() - start).count();
+            seconds[static_cast<size_t>(which)].push_back(std::chrono::duration<double>(clock::now() - start).count());
         }
         ++turn;
     }
-    const double calls = static_cast<double>(state.iterations()) * kObjects;
-    state.counters["dispatch_ns"] = seconds[0] / calls * 1e9;
-    state.counters["plain_ns"] = seconds[1] / calls * 1e9;
-    state.counters["array_ns"] = seconds[2] / calls * 1e9;
-    state.counters["dispatch/plain"] = seconds[1] > 0.0 ? seconds[0] / seconds[1] : 0.0;
-    state.counters["dispatch/array"] = seconds[2] > 0.0 ? seconds[0] / seconds[2] : 0.0;
+    std::array<double, 3> median{};
+    for (size_t i = 0; i < 3; ++i) {
+        auto& v = seconds[i];
+        if (v.empty()) return;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        median[i] = v[v.size() / 2];
+    }
+    state.counters["dispatch_ns"] = median[0] / kObjects * 1e9;
+    state.counters["plain_ns"] = median[1] / kObjects * 1e9;
+    state.counters["array_ns"] = median[2] / kObjects * 1e9;
+    state.counters["dispatch/plain"] = median[1] > 0.0 ? median[0] / median[1] : 0.0;
+    state.counters["dispatch/array"] = median[2] > 0.0 ? median[0] / median[2] : 0.0;
 }
 BENCHMARK(BM_DispatchAgainstPlainLoops)->Unit(benchmark::kMicrosecond);
 

@@ -11,4 +11,5 @@ ScriptArea Screens();     // the screen state, shown objects and their texts
 ScriptArea Player();      // the player's body
 ScriptArea Flight();      // the route's ledger and the flight timeline, damage on demand
 ScriptArea Progression(); // coins
+ScriptArea Cabin();       // baggage and the held item
 } // namespace app::script_areas

@@ -38,6 +38,7 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Player(),
         script_areas::Flight(),
         script_areas::Progression(),
+        script_areas::Cabin(),
     });
     return registry;
 }

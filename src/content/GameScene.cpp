@@ -5,6 +5,7 @@
 #include "content/FlightSlotsBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/InteractionPointsBuilder.h"
+#include "content/ItemModels.h"
 #include "content/Layers.h"
 #include "content/MenuBuilder.h"
 #include "content/PlayerTemplate.h"
@@ -122,6 +123,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildLight(scene, cabin);
     BuildFlightSlots(scene, cabin);
     BuildInteractionPoints(scene);
+    ItemModels::BuildLibrary(scene);
 
     engine::GameObject* controller = scene.CreateObject(names::GameController);
     auto* game = controller->AddComponent<game::GameManager>();

@@ -9,6 +9,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/WorldLabel.h"
+#include "game/cabin/BaggageColor.h"
+#include "game/cabin/BaggageSearchInfo.h"
 #include "game/cabin/FlightBaggage.h"
 #include "game/player/InteractionPoint.h"
 #include "game/player/MachineGun.h"
@@ -210,9 +213,23 @@ void BuildBags(engine::Scene& scene, engine::Transform* cabin) {
         GameObject* look = kit::Shape(scene, "BagLook", bag->transform(), MeshRenderer::Mesh::Box, Vec3(0.0f), BagSize,
                                       BagColors[static_cast<size_t>(i) % std::size(BagColors)]);
         look->SetLayer(Layers::Items);
+        // On the rack the bag is kinematic; a strike makes it a tumbling body until it settles.
+        auto* body = bag->AddComponent<engine::Rigidbody>();
+        body->SetMass(4.0f);
+        body->SetIsKinematic(true);
         bag->AddComponent<game::FlightBaggage>();
         AddPoint(bag, InteractableType::Bag)->_CannotInteract = true;
+        bag->AddComponent<game::BaggageColor>();
     }
+    // The remaining-search count over the bag the player aims at.
+    GameObject* info = kit::Node(scene, "BaggageSearchInfo", cabin);
+    GameObject* count = kit::Node(scene, "SearchCount", info->transform());
+    auto* label = count->AddComponent<engine::WorldLabel>("", 0.22f, Vec4(1.0f, 0.92f, 0.4f, 1.0f));
+    label->faceCamera = false;
+    count->SetActive(false);
+    auto* searchInfo = info->AddComponent<game::BaggageSearchInfo>();
+    searchInfo->countGroup = count;
+    searchInfo->countText = label;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/WorldLabel.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 
@@ -50,6 +51,17 @@ GameObject* BuildExtinguisher(engine::Scene& scene, Transform* hand) {
     return extinguisher;
 }
 
+// The held item's name, floating above the tip of the right hand; shown only while an item is held.
+void BuildHeldItemName(engine::Scene& scene, Transform* hand) {
+    Transform* tip = hand ? hand->Find("hand.R_end") : nullptr;
+    if (!tip) return;
+    GameObject* node = kit::Node(scene, "HeldItemName", tip, Vec3(0.0f));
+    auto* label = node->AddComponent<engine::WorldLabel>("", 0.045f, Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    label->faceCamera = false;
+    label->maxDistance = 5.0f;
+    node->SetActive(false);
+}
+
 } // namespace
 
 engine::ObjectTemplate PlayerTemplate() {
@@ -66,6 +78,7 @@ engine::ObjectTemplate PlayerTemplate() {
         Transform* hand = rig->transform()->FindDeep("hand.R");
         BuildHammer(scene, hand ? hand : r);
         BuildExtinguisher(scene, hand ? hand : r);
+        BuildHeldItemName(scene, hand);
 
         // Before the body and the character wake: the character reads its collision mask there.
         kit::SetLayerDeep(root, Layers::Player);

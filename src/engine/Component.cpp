@@ -16,7 +16,7 @@ void Component::SetEnabled(bool value) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-    return enabledFlag && !destroyPending && owner->activeInHierarchy() && !owner->IsDestroyPending();
+    return enabledFlag && !IsDestroyPending() && owner->activeInHierarchy() && !owner->IsDestroyPending();
 }
 
 void Component::Invoke(std::string_view name, float delay, std::function<void()> fn) {

@@ -30,7 +30,7 @@ public:
     void SetEnabled(bool value);
     // Enabled and its object is active in the hierarchy (and not being destroyed).
     bool IsActiveAndEnabled() const;
-    bool IsStarted() const { return started; }
+    bool IsStarted() const { return life & StartedBit; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -73,12 +73,20 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    // Life-cycle bits, kept in one byte so that the dispatch loop tests a component with one load.
+    static constexpr uint8_t LiveBit = 1;           // OnEnable has run and OnDisable has not
+    static constexpr uint8_t StartedBit = 2;        // Start has run
+    static constexpr uint8_t DestroyPendingBit = 4; // goes at the end of the frame
+    // Takes part in the frame's phases: live, started and not being destroyed.
+    bool Runs() const { return (life & (LiveBit | StartedBit | DestroyPendingBit)) == (LiveBit | StartedBit); }
+    bool IsLive() const { return life & LiveBit; }
+    bool IsDestroyPending() const { return life & DestroyPendingBit; }
+    void SetLife(uint8_t bit, bool on) { life = static_cast<uint8_t>(on ? life | bit : life & ~bit); }
+
     // The flags come first so the dispatch loop finds them beside the virtual table pointer.
+    uint8_t life = 0;
     bool enabledFlag = true;
     bool awoken = false;
-    bool live = false; // OnEnable has run and OnDisable has not
-    bool started = false;
-    bool destroyPending = false;
     uint8_t phases = 0;
     GameObject* owner = nullptr;
     uint64_t sequence = 0;

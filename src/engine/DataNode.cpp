@@ -108,4 +108,18 @@ std::optional<std::string> DataNode::String() const {
     return j->get<std::string>();
 }
 
+std::optional<bool> DataNode::Bool() const {
+    const Json* j = AsJson(value);
+    if (!j || !j->is_boolean()) return std::nullopt;
+    return j->get<bool>();
+}
+
+std::string DataNode::Key(size_t index) const {
+    const Json* j = AsJson(value);
+    if (!j || !j->is_object() || index >= j->size()) return {};
+    auto it = j->begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(index));
+    return it.key();
+}
+
 } // namespace engine

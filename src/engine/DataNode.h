@@ -33,6 +33,9 @@ public:
     // Any number, as a double (an out-of-range literal may read as infinite).
     std::optional<double> Number() const;
     std::optional<std::string> String() const;
+    std::optional<bool> Bool() const;
+    // The name of an object's member by position (in the document's key order); empty otherwise.
+    std::string Key(size_t index) const;
 
 private:
     DataNode(std::shared_ptr<const void> document, const void* value) : document(std::move(document)), value(value) {}

@@ -8,8 +8,8 @@ GameObject::GameObject(Scene& scene, std::string name) : owningScene(&scene), ob
     transformComponent = t.get();
     t->owner = this;
     t->awoken = true;
-    t->live = true;
-    t->started = true;
+    t->SetLife(Component::LiveBit, true);
+    t->SetLife(Component::StartedBit, true);
     components.push_back(std::move(t));
 }
 

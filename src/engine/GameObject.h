@@ -94,14 +94,14 @@ template <class T, class... Args> T* GameObject::AddComponent(Args&&... args) {
 
 template <class T> T* GameObject::GetComponent() const {
     for (const auto& c : components)
-        if (!c->destroyPending)
+        if (!c->IsDestroyPending())
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
 template <class T> void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components)
-        if (!c->destroyPending)
+        if (!c->IsDestroyPending())
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
 }
 

@@ -10,6 +10,10 @@ namespace engine {
 class Random {
 public:
     static void InitState(uint32_t seed);
+    // The generator's whole state, to put back after work that must not disturb the sequence.
+    using State = std::mt19937;
+    static State GetState() { return Engine(); }
+    static void SetState(const State& state) { Engine() = state; }
     // Uniform in [0, 1].
     static float Value();
     static float Range(float minInclusive, float maxInclusive);

@@ -59,7 +59,7 @@ void Scene::EndBatch() {
     std::vector<Ref<Component>> queue;
     queue.swap(batchQueue);
     for (auto& ref : queue)
-        if (Component* c = ref.Get(); c && !c->awoken && !c->destroyPending) {
+        if (Component* c = ref.Get(); c && !c->awoken && !c->IsDestroyPending()) {
             c->awoken = true;
             c->Awake();
         }
@@ -86,12 +86,12 @@ void Scene::AwakeNow(Component* c) {
 void Scene::EnableChanged(Component* c) {
     if (!c->awoken) return;
     bool should = c->IsActiveAndEnabled() && !clearing;
-    if (should && !c->live) {
-        c->live = true;
+    if (should && !c->IsLive()) {
+        c->SetLife(Component::LiveBit, true);
         c->OnEnable();
-        if (!c->started) ScheduleStart(c);
-    } else if (!should && c->live) {
-        c->live = false;
+        if (!c->IsStarted()) ScheduleStart(c);
+    } else if (!should && c->IsLive()) {
+        c->SetLife(Component::LiveBit, false);
         c->OnDisable();
     }
 }
@@ -104,8 +104,8 @@ void Scene::RunStarts() {
         startScratch.swap(startQueue);
         for (auto& ref : startScratch) {
             Component* c = ref.Get();
-            if (!c || c->started || !c->live || !c->IsActiveAndEnabled()) continue;
-            c->started = true;
+            if (!c || c->IsStarted() || !c->IsLive() || !c->IsActiveAndEnabled()) continue;
+            c->SetLife(Component::StartedBit, true);
             c->Start();
         }
         // Components created by a Start get theirs in the next frame, as in play.
@@ -133,14 +133,18 @@ void Scene::RunPhase(PhaseList& list, uint8_t phaseBit) {
     // Components created meanwhile wait in `pending`, so the list does not move under the loop.
     Component* const* items = list.order.data();
     const size_t n = list.order.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = items[i];
-        // Destroying an object marks its components too, so the component's own flags suffice.
-        if (!c || !c->started || !c->live || c->destroyPending) continue;
-        if (phaseBit == phase::Update) c->Update();
-        else if (phaseBit == phase::Fixed) c->FixedUpdate();
-        else c->LateUpdate();
-    }
+    // One loop per phase, so that the loop holds nothing but the flag test and the call.
+    auto run = [items, n](auto call) {
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = items[i];
+            // Destroying an object marks its components too, so the component's own flags suffice.
+            if (!c || !c->Runs()) continue;
+            call(c);
+        }
+    };
+    if (phaseBit == phase::Update) run([](Component* c) { c->Update(); });
+    else if (phaseBit == phase::Fixed) run([](Component* c) { c->FixedUpdate(); });
+    else run([](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::RunFixedUpdate() { RunPhase(fixedList, phase::Fixed); }
@@ -272,7 +276,7 @@ void Scene::RunDelayed() {
 
 void Scene::MarkDestroy(GameObject* g) {
     g->destroyPending = true;
-    for (auto& c : g->components) c->destroyPending = true;
+    for (auto& c : g->components) c->SetLife(Component::DestroyPendingBit, true);
     for (Transform* child : g->transform()->children) MarkDestroy(child->gameObject());
 }
 
@@ -290,15 +294,15 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
 }
 
 void Scene::Destroy(Component* component) {
-    if (!component || component->destroyPending) return;
+    if (!component || component->IsDestroyPending()) return;
     if (dynamic_cast<Transform*>(component)) { Destroy(component->gameObject()); return; }
-    component->destroyPending = true;
+    component->SetLife(Component::DestroyPendingBit, true);
     destroyComponents.push_back(component);
 }
 
 void Scene::DestroyComponentNow(Component* c) {
-    if (c->live) {
-        c->live = false;
+    if (c->IsLive()) {
+        c->SetLife(Component::LiveBit, false);
         c->OnDisable();
     }
     if (c->awoken) c->OnDestroy();
@@ -328,7 +332,7 @@ void Scene::DestroyObjectNow(GameObject* g) {
     for (GameObject* o : subtree)
         for (size_t i = 0; i < o->components.size(); ++i) {
             Component* c = o->components[i].get();
-            if (c->live) { c->live = false; c->OnDisable(); }
+            if (c->IsLive()) { c->SetLife(Component::LiveBit, false); c->OnDisable(); }
         }
     for (GameObject* o : subtree)
         for (size_t i = 0; i < o->components.size(); ++i) DestroyComponentNow(o->components[i].get());
@@ -381,7 +385,7 @@ void Scene::Clear() {
     ForEachObject([&](GameObject* g) { all.push_back(g); }, true);
     for (GameObject* g : all)
         for (auto& c : g->components)
-            if (c->live) { c->live = false; c->OnDisable(); }
+            if (c->IsLive()) { c->SetLife(Component::LiveBit, false); c->OnDisable(); }
     for (GameObject* g : all)
         for (auto& c : g->components)
             if (c->awoken) { c->awoken = false; c->OnDestroy(); }

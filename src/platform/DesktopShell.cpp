@@ -106,8 +106,7 @@ bool DesktopShell::Init(const WindowOptions& options, std::string& error) {
     SDL_GL_MakeCurrent(win(window), glContext);
     SetVsync(options.vsync && !options.scripted);
     const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::printf("Video driver: %s (%s)\n", SDL_GetCurrentVideoDriver(), gpu ? gpu : "unknown renderer");
-    std::fflush(stdout);
+    engine::Log::Info(std::string("Video driver: ") + SDL_GetCurrentVideoDriver() + " (" + (gpu ? gpu : "unknown renderer") + ")");
     // A software rasteriser pays dearly for multisampling: draw single-sampled there.
     if (gpu && (std::strstr(gpu, "llvmpipe") || std::strstr(gpu, "softpipe"))) samples = 0;
 

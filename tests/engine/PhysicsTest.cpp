@@ -417,3 +417,25 @@ TEST_F(PhysicsTest, CollidersMovedAfterTheWorldSettledAreFoundWhereTheyNowStand)
     Steps(100);
     EXPECT_NEAR(ball->transform()->position().y, 1.3f, 0.05f) << "resting on the moved shelf";
 }
+
+// Re-filing a body in the simulation (an ignored pair, a changed layer matrix, a new mass) must not
+// cost it its gravity.
+TEST_F(PhysicsTest, ABodyReFiledInMidFallKeepsFalling) {
+    const std::function<void(Collider*, Collider*, Rigidbody*)> changes[] = {
+        [](Collider* a, Collider* b, Rigidbody*) { Physics::IgnoreCollision(a, b); },
+        [](Collider*, Collider*, Rigidbody*) { Physics::IgnoreLayerCollision(3, 4); },
+        [](Collider*, Collider*, Rigidbody* rb) { rb->SetMass(5.0f); },
+    };
+    int index = 0;
+    for (const auto& change : changes) {
+        float x = 10.0f * static_cast<float>(index++);
+        GameObject* g = Box("Body", Vec3(x, 20, 0), Vec3(1));
+        GameObject* other = Box("Other", Vec3(x, -5, 0), Vec3(1));
+        Rigidbody* rb = Body(g);
+        Steps(5);
+        change(g->GetComponent<Collider>(), other->GetComponent<Collider>(), rb);
+        float before = rb->velocity().y;
+        Steps(10);
+        EXPECT_NEAR(rb->velocity().y - before, -9.81f * 0.2f, 0.05f) << "change " << index;
+    }
+}

@@ -194,6 +194,7 @@ void Impl::RebuildBody(BodyState* b) {
     body->setCollisionShape(b->parts.empty() ? b->placeholder.get() : static_cast<btCollisionShape*>(b->compound.get()));
     ApplySettings(b);
     world.addRigidBody(body, 1, -1);
+    gravityStale = true; // adding a body gives it the world's (zero) gravity
     if (rb->isKinematic()) body->forceActivationState(DISABLE_DEACTIVATION);
     b->inWorld = true;
     b->compoundDirty = false;
@@ -301,11 +302,16 @@ void Impl::Flush() {
 
 void Impl::SyncPoses() {
     const uint64_t transformChanges = Transform::Changes();
-    const bool staticsMayHaveMoved = !staticsPlaced || transformChanges != placedTransformChanges;
+    if (!staticsPlaced || transformChanges != placedTransformChanges) PlaceMovedStatics();
     placedTransformChanges = transformChanges;
     staticsPlaced = true;
+    for (auto& bp : bodies)
+        if (bp->inWorld) SyncBody(bp.get());
+    if (shapesDirty) Flush();
+}
+
+void Impl::PlaceMovedStatics() {
     for (auto& c : colliders) {
-        if (!staticsMayHaveMoved) break;
         if (c->body || !c->inWorld) continue;
         uint64_t key = ChainKey(c->collider->transform(), nullptr);
         if (key == c->poseKey) continue;
@@ -318,9 +324,6 @@ void Impl::SyncPoses() {
         PlaceObject(c.get());
         world.updateSingleAabb(c->object.get());
     }
-    for (auto& bp : bodies)
-        if (bp->inWorld) SyncBody(bp.get());
-    if (shapesDirty) Flush();
 }
 
 void Impl::SyncBody(BodyState* b) {
@@ -489,10 +492,13 @@ void Impl::Step(float dt) {
     bool gravityChanged = !gravityKnown || glm::any(glm::notEqual(g, lastGravity));
     lastGravity = g;
     gravityKnown = true;
-    for (auto& b : bodies) {
-        if (!b->inWorld || b->rb->isKinematic()) continue;
-        b->body->setGravity(b->rb->useGravity() ? Bt(g) : btVector3(0, 0, 0));
-        if (gravityChanged && b->rb->useGravity() && !b->parts.empty()) b->body->activate(true);
+    if (gravityChanged || gravityStale) {
+        gravityStale = false;
+        for (auto& b : bodies) {
+            if (!b->inWorld || b->rb->isKinematic()) continue;
+            b->body->setGravity(b->rb->useGravity() ? Bt(g) : btVector3(0, 0, 0));
+            if (gravityChanged && b->rb->useGravity() && !b->parts.empty()) b->body->activate(true);
+        }
     }
     world.stepSimulation(dt, 0, dt);
     for (auto& bp : bodies) {

@@ -158,6 +158,8 @@ struct Impl {
     bool staticsPlaced = false;
     Vec3 lastGravity{0.0f};
     bool gravityKnown = false;
+    // A body was (re)added since gravity was last handed out: Bullet gave it the world's.
+    bool gravityStale = true;
 
     std::vector<PairRecord> current, previous;
     std::vector<PendingEvent> events;
@@ -241,6 +243,8 @@ struct Impl {
 
     // Transforms moved by code → simulation.
     void SyncPoses();
+    // Static colliders whose transform chain changed → simulation (bounds of those only).
+    void PlaceMovedStatics();
 
     // One body's transform moved by code → simulation.
     void SyncBody(BodyState* b);

@@ -60,6 +60,7 @@ void Impl::Readd(BodyState* b) {
     if (!b->inWorld) return;
     world.removeRigidBody(b->body.get());
     world.addRigidBody(b->body.get(), 1, -1);
+    gravityStale = true; // adding a body gives it the world's (zero) gravity
     if (b->rb->isKinematic()) b->body->forceActivationState(DISABLE_DEACTIVATION);
     for (ColliderState* t : b->triggers) Readd(t);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace game {
 
@@ -10,7 +11,12 @@ public:
 
     // Back to the full number of searches per bag (the Customers upgrade adds to it).
     void ResetSearches();
-    void Awake() override;
+    // Uses one search; false (nothing changed) when none is left.
+    bool Consume();
+    // Where the count label sits: above the bag's drawn bounds, or 1 above its origin.
+    engine::Vec3 SearchUiPosition() const;
+
+    void Start() override;
 };
 
 } // namespace game

@@ -3,20 +3,44 @@
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/bots/Bot.h"
+#include "game/cabin/BaggageColor.h"
+#include "game/cabin/CabinPassenger.h"
+#include "game/cabin/DroppedFlightItem.h"
+#include "game/cabin/FlightItem.h"
+#include "game/cabin/FlightItemPoseBinding.h"
+#include "game/cabin/FlightItemPresentation.h"
+#include "game/cabin/FlightLoot.h"
 #include "game/cabin/FlightSpawnCache.h"
+#include "game/cabin/PreparedFlightItem.h"
+#include "game/flight/FlightJumpZone.h"
+#include "game/player/InteractionPoint.h"
+#include "game/player/Player.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/flight/FlightInterface.h"
 #include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/progression/CurrencyManager.h"
-#include "game/tutorial/Tutorial.h"
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace game {
 
 namespace {
+
+Player* LocalPlayer();
 
 int SaturatingSum(int64_t total) {
     return static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, FlightEconomy::MaxCoins));
@@ -35,6 +59,8 @@ void FlightEconomy::Awake() {
     Instance = this;
     Route = std::clamp(engine::Prefs::GetInt(LastRouteKey, 0), 0, FlightRules::RouteCount() - 1);
     View = gameObject()->AddComponent<FlightInterface>();
+    demandCandidates.reserve(64);
+    demandScratch.reserve(64);
     if (!GetComponent<FlightSpawnCache>()) gameObject()->AddComponent<FlightSpawnCache>();
 }
 
@@ -173,6 +199,8 @@ void FlightEconomy::Revive() {
     Escaped = false;
     Settled = false;
     CancelActions();
+    if (auto* s = scene())
+        for (BaggageColor* bag : s->FindObjectsOfType<BaggageColor>(true)) bag->ReturnToPos();
     ScheduleEvent();
     AnalyticsManager::ResumeFlight();
 }
@@ -212,11 +240,13 @@ void FlightEconomy::CancelSearch(FlightBaggage* bag) {
 }
 
 void FlightEconomy::ClearHeldItem() {
+    FlightItemPresentation::HidePlayerName();
     HeldItem = nullptr;
     HeldValue = 0;
     if (auto* model = heldModel.Get())
         if (auto* s = scene()) s->Destroy(model);
     heldModel = nullptr;
+    if (Player* player = LocalPlayer()) player->RefreshItemPose();
 }
 
 void FlightEconomy::SetJumpHeld(bool held) {
@@ -228,6 +258,365 @@ void FlightEconomy::CancelActions() {
     CancelSearch(nullptr);
     JumpProgress = 0.0f;
     jumpHeld = false;
+}
+
+// ---- cabin actions ------------------------------------------------------------------------
+
+namespace {
+
+// The cabin items' layer of the cabin scene: bags and dropped items.
+constexpr int DroppedItemLayer = 10;
+
+Player* LocalPlayer() {
+    GameManager* gm = GameManager::Instance;
+    return gm ? gm->localPlayer.Get() : nullptr;
+}
+
+bool TutorialRunning() { return Tutorial::Running(); }
+
+bool TimelineActive() {
+    ScenarioManager* timeline = ScenarioManager::Instance;
+    return timeline && timeline->FlightActive;
+}
+
+void Notify(const char* message, float seconds) {
+    if (GameManager* gm = GameManager::Instance) gm->Notification(message, seconds);
+}
+
+// Belongs to a character or another loose item, which a dropped item must not land on.
+bool IsMovingThing(const engine::Collider* c) {
+    const engine::GameObject* g = c->gameObject();
+    return g->GetComponentInParent<Player>() || g->GetComponentInParent<Bot>() ||
+           g->GetComponentInParent<CabinPassenger>() || g->GetComponentInParent<DroppedFlightItem>();
+}
+
+} // namespace
+
+bool FlightEconomy::InJumpZone() const {
+    FlightJumpZone* zone = FlightJumpZone::Instance;
+    Player* player = LocalPlayer();
+    return TimelineActive() && zone && player && zone->Contains(player);
+}
+
+FlightBaggage* FlightEconomy::SearchTarget() const {
+    Player* player = LocalPlayer();
+    InteractionPoint* point = player ? player->CurrentInteraction.Get() : nullptr;
+    if (!point || point->Type != InteractableType::Bag) return nullptr;
+    // The first-launch tutorial, which may limit the bags, is not in the game yet.
+    return point->GetComponent<FlightBaggage>();
+}
+
+void FlightEconomy::Update() {
+    GameManager* gm = GameManager::Instance;
+    if (!IsPlaying() || (gm && gm->IsExitPaused()) || engine::Time::TimeScale() <= 0.0f) {
+        CancelSearch(nullptr);
+        JumpProgress = 0.0f;
+        jumpHeld = false;
+        return;
+    }
+    if (!LocalPlayer()) return;
+    if (!TutorialRunning()) {
+        UpdatePassengerDemands();
+        if (TimelineActive() && Metres() >= nextEventDistance) {
+            ScenarioManager* timeline = ScenarioManager::Instance;
+            if (timeline->CurrentScenario < 0)
+                Dispatch(static_cast<FlightEvent>(FlightRules::PickEvent(Route, Metres(), engine::Random::Value())));
+            // An event due while a route scenario runs is skipped, not postponed.
+            ScheduleEvent();
+        }
+    }
+    float dt = engine::Time::DeltaTime();
+    AdvanceSearch(dt);
+    AdvanceJump(dt);
+}
+
+void FlightEconomy::Dispatch(FlightEvent type) {
+    ScenarioManager* timeline = ScenarioManager::Instance;
+    switch (type) {
+    case FlightEvent::Fire:
+        if (timeline) timeline->TriggerRandomFires(1);
+        break;
+    case FlightEvent::Ice:
+        if (timeline) timeline->TriggerRandomIce(1);
+        break;
+    case FlightEvent::Helicopter:
+        // The attack helicopter comes with the event announcer; without one nothing happens.
+        break;
+    case FlightEvent::Volcano:
+    case FlightEvent::Storm:
+    case FlightEvent::Birds:
+    case FlightEvent::Buildings:
+    case FlightEvent::Canyon:
+        if (timeline) timeline->StartRouteScenario(static_cast<int>(type) - 2);
+        scenarioImpactVersion = impactVersion;
+        break;
+    default:
+        break;
+    }
+}
+
+void FlightEconomy::UpdatePassengerDemands() {
+    if (!TimelineActive()) return;
+    const FlightRulesTable::Route& rules = FlightRules::RouteAt(Route);
+    const float interval = rules.demandInterval;
+    if (interval <= 0.0f) return;
+    const float metres = Metres();
+    engine::Scene* s = scene();
+    while (NextDemandDistance <= metres) {
+        NextDemandDistance += interval;
+        demandCandidates.clear();
+        demandScratch.clear();
+        if (s) s->FindObjectsOfType<CabinPassenger>(demandScratch);
+        for (CabinPassenger* p : demandScratch)
+            if (p->CanRequestNeed()) demandCandidates.push_back(p);
+        int n = engine::Random::Range(1, std::max(1, rules.demandBatchMax) + 1);
+        for (int i = 0; i < n && !demandCandidates.empty(); ++i) {
+            int k = engine::Random::Range(0, static_cast<int>(demandCandidates.size()));
+            CabinPassenger* chosen = demandCandidates[static_cast<size_t>(k)];
+            demandCandidates.erase(demandCandidates.begin() + k);
+            chosen->RequestNeed(engine::Random::Value() < 0.5f ? PassengerNeed::Food : PassengerNeed::Drink);
+        }
+    }
+}
+
+bool FlightEconomy::CanSearch(FlightBaggage* bag) const {
+    GameManager* gm = GameManager::Instance;
+    if (!IsPlaying() || !gm || gm->IsExitPaused() || engine::Time::TimeScale() <= 0.0f || !TimelineActive()) return false;
+    Player* player = LocalPlayer();
+    if (!player || player->isRagdolled || player->isSitting || player->IsGunner() || HeldItem || player->hasHammer ||
+        player->hasExtinguisher)
+        return false;
+    if (!bag || bag->Remaining <= 0 || !FlightLoot::HasAvailable(Route)) return false;
+    return bag == SearchTarget();
+}
+
+bool FlightEconomy::StartSearch(FlightBaggage* bag) {
+    if (!CanSearch(bag)) return false;
+    if (bag == searching.Get()) return true;
+    searching = bag;
+    searchImpactProtected = false;
+    SearchProgress = 0.0f;
+    return true;
+}
+
+void FlightEconomy::AdvanceSearch(float dt) {
+    FlightBaggage* bag = searching.Get();
+    if (!bag) {
+        if (searching == nullptr) return;
+        CancelSearch(nullptr);
+        return;
+    }
+    if (!CanSearch(bag)) {
+        CancelSearch(nullptr);
+        return;
+    }
+    SearchProgress += dt / FlightRules::SearchSeconds;
+    if (SearchProgress < 1.0f) return;
+    CancelSearch(nullptr);
+    if (!bag->Consume()) return;
+    ApplySearchOutcome(engine::Random::Value());
+}
+
+void FlightEconomy::ApplySearchOutcome(float v) {
+    if (v < 0.04f) {
+        if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->TriggerRandomFires(1);
+        Notify(SearchFireText, 2.0f);
+    } else if (v < 0.08f) {
+        // With nobody on board the disturbance startles no one; the search is used all the same.
+        if (engine::Scene* s = scene())
+            if (CabinPassenger* p = s->FindObjectOfType<CabinPassenger>()) p->StartPrank(SearchDisturbanceName);
+    } else if (v < 0.12f) {
+        Notify(SearchJunkText, 2.0f);
+    } else {
+        Hold(FlightLoot::Pick(Route, engine::Random::Value()));
+    }
+}
+
+void FlightEconomy::AdvanceJump(float dt) {
+    Player* player = LocalPlayer();
+    bool charging = jumpHeld && InJumpZone() && player && !player->isRagdolled && !player->isSitting && TimelineActive();
+    if (!charging) {
+        JumpProgress = 0.0f;
+        return;
+    }
+    JumpProgress += dt / std::max(0.001f, FlightRules::JumpSeconds());
+    if (JumpProgress < 1.0f) return;
+    CancelSearch(nullptr);
+    JumpProgress = 0.0f;
+    jumpHeld = false;
+    Escaped = true;
+    if (GameManager* gm = GameManager::Instance) gm->FinishGame(true);
+}
+
+void FlightEconomy::Hold(FlightItem* item) {
+    if (!item) return;
+    FlightItemCatalog* catalog = FlightLoot::Catalog();
+    engine::GameObject* prototype = catalog ? catalog->Pick(item->Name) : nullptr;
+    if (!prototype) return;
+    Player* player = LocalPlayer();
+    if (!player) return;
+    // Searching needs empty hands, so this only guards against a caller that did not check.
+    DropItem();
+    HeldItem = item;
+    HeldValue = 0;
+    if (item->Kind == FlightItemKind::Valuable) {
+        const FlightItemCatalog::Entry* entry = catalog->Find(item->Name);
+        int lo = std::max(0, entry ? entry->valueMin : item->ValueMin);
+        int hi = std::max(lo, entry ? entry->valueMax : item->ValueMax);
+        if (hi == MaxCoins) hi = MaxCoins - 1;
+        lo = std::min(lo, hi);
+        HeldValue = engine::Random::Range(lo, hi + 1);
+    }
+    engine::GameObject* model = FlightSpawnCache::SpawnItem(prototype, player->ItemHand());
+    if (!model) {
+        HeldItem = nullptr;
+        HeldValue = 0;
+        return;
+    }
+    model->SetName("Held_" + prototype->name());
+    heldModel = model;
+    FitHeldModel();
+}
+
+void FlightEconomy::FitHeldModel() {
+    engine::GameObject* model = heldModel.Get();
+    Player* player = LocalPlayer();
+    if (!model || !player || !HeldItem) return;
+    PreparedFlightItem::Ensure(model);
+    player->RefreshItemPose();
+    if (engine::Animator* animator = player->anim.Get()) animator->Tick(0.0f);
+    FlightItemPresentation::Bind(model, player->ItemHand(), HeldItem->Name, false);
+}
+
+void FlightEconomy::PickupItem(FlightItem* item, int value, engine::GameObject* model) {
+    if (HeldItem || !model || !item) return;
+    HeldItem = item;
+    HeldValue = value;
+    heldModel = model;
+    if (auto* binding = model->GetComponent<FlightItemPoseBinding>()) binding->SetEnabled(true);
+    FitHeldModel();
+}
+
+bool FlightEconomy::UseItem(CabinPassenger* passenger) {
+    if (!IsPlaying() || !HeldItem || !passenger) return false;
+    FlightItem* item = HeldItem;
+    switch (item->Kind) {
+    case FlightItemKind::Prank: {
+        passenger->StartPrank(item->Name);
+        FlightItemCatalog* catalog = FlightLoot::Catalog();
+        const FlightItemCatalog::Entry* entry = catalog ? catalog->Find(item->Name) : nullptr;
+        ScenarioManager* timeline = ScenarioManager::Instance;
+        engine::AudioSource* sound = timeline ? timeline->explosion.Get() : nullptr;
+        if (entry && entry->playExplosionSound && sound && sound->clip && sound->IsActiveAndEnabled()) {
+            sound->transform()->SetPosition(passenger->transform()->position());
+            sound->PlayOneShot(sound->clip);
+        }
+        // The prank's effect outlives the model.
+        if (engine::GameObject* model = heldModel.Get()) {
+            std::vector<engine::ParticleSystem*> effects;
+            model->GetComponentsInChildren<engine::ParticleSystem>(effects, true);
+            for (engine::ParticleSystem* fx : effects) {
+                fx->transform()->SetParent(nullptr, true);
+                fx->gameObject()->SetActive(true);
+                fx->Play(true);
+                if (engine::Scene* s = scene()) s->Destroy(fx->gameObject(), 4.0f);
+            }
+        }
+        break;
+    }
+    case FlightItemKind::Food:
+        if (!passenger->ReceiveFood(item, heldModel.Get())) return false;
+        // The passenger owns the model now.
+        heldModel = nullptr;
+        break;
+    case FlightItemKind::Valuable:
+    default:
+        return false;
+    }
+    ClearHeldItem();
+    return true;
+}
+
+void FlightEconomy::Confiscate() {
+    if (!IsPlaying() || !HeldItem || HeldItem->Kind != FlightItemKind::Valuable) return;
+    AddEarnings(FlightRules::ConfiscationReward(Route, HeldValue, Metres()));
+    ClearHeldItem();
+}
+
+void FlightEconomy::DropItem() {
+    Player* player = LocalPlayer();
+    engine::GameObject* model = heldModel.Get();
+    engine::Scene* s = scene();
+    if (!HeldItem || !model || !IsPlaying() || !player || !s) {
+        ClearHeldItem();
+        return;
+    }
+    engine::Transform* self = player->transform();
+    engine::Vec3 up(0.0f, 1.0f, 0.0f);
+    engine::Vec3 f = self->forward();
+    f.y = 0.0f;
+    f = glm::length(f) < 0.00001f ? engine::Vec3(0.0f) : glm::normalize(f);
+
+    std::array<engine::RaycastHit, 16> hits{};
+    engine::Vec3 origin = self->position() + up * 0.8f + f * 0.5f;
+    int n = engine::Physics::RaycastNonAlloc(origin, -up, hits, 3.0f, engine::Physics::AllLayers,
+                                             engine::QueryTriggerInteraction::Ignore);
+    std::sort(hits.begin(), hits.begin() + n,
+              [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.distance < b.distance; });
+    engine::Vec3 point = self->position() + f * 0.35f;
+    for (int i = 0; i < n; ++i) {
+        const engine::RaycastHit& h = hits[static_cast<size_t>(i)];
+        if (h.collider && h.normal.y >= 0.5f && !IsMovingThing(h.collider)) {
+            point = h.point;
+            break;
+        }
+    }
+
+    engine::Transform* cabin = nullptr;
+    if (FlightJumpZone* zone = FlightJumpZone::Instance) cabin = zone->transform()->Parent();
+    else if (ScenarioManager* timeline = ScenarioManager::Instance) cabin = timeline->transform();
+
+    const std::string itemName = HeldItem->Name;
+    engine::GameObject* dropped = s->CreateObject("Dropped_" + itemName);
+    dropped->SetLayer(DroppedItemLayer);
+    dropped->transform()->SetPosition(point + up * 0.12f);
+    if (cabin) dropped->transform()->SetParent(cabin, true);
+
+    FlightItemPresentation::HidePlayerName();
+    if (auto* binding = model->GetComponent<FlightItemPoseBinding>()) binding->SetEnabled(false);
+    model->transform()->SetParent(dropped->transform(), true);
+
+    // The model's drawn box, with its bottom put on the new object's origin.
+    std::vector<engine::MeshRenderer*> meshes;
+    model->GetComponentsInChildren<engine::MeshRenderer>(meshes, false);
+    engine::Bounds box(model->transform()->position(), engine::Vec3(0.15f));
+    bool first = true;
+    for (engine::MeshRenderer* m : meshes) {
+        engine::MeshRenderer::Bounds b = m->WorldBounds();
+        engine::Bounds wb(b.center, b.extents * 2.0f);
+        if (first) box = wb;
+        else box.Encapsulate(wb);
+        first = false;
+    }
+    engine::Vec3 base = dropped->transform()->position();
+    model->transform()->Translate(base + up * box.extents.y - box.center);
+
+    engine::Vec3 size = glm::max(box.size(), engine::Vec3(0.08f));
+    auto* collider = dropped->AddComponent<engine::BoxCollider>(size, up * box.extents.y);
+    dropped->AddComponent<DroppedFlightItem>()->Initialize(HeldItem, HeldValue, model);
+    dropped->AddComponent<InteractionPoint>()->Type = InteractableType::DroppedItem;
+    auto* body = dropped->AddComponent<engine::Rigidbody>();
+    body->SetMass(0.3f);
+    body->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousDynamic);
+    body->SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+    std::vector<engine::Collider*> own;
+    player->gameObject()->GetComponentsInChildren<engine::Collider>(own, true);
+    for (engine::Collider* c : own) engine::Physics::IgnoreCollision(collider, c, true);
+
+    HeldItem = nullptr;
+    HeldValue = 0;
+    heldModel = nullptr;
+    player->RefreshItemPose();
 }
 
 } // namespace game

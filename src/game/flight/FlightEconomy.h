@@ -5,6 +5,7 @@
 #include "game/cabin/FlightBaggage.h"
 #include "game/flight/FleetUpgrade.h"
 #include "game/flight/FlightEvent.h"
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -12,6 +13,7 @@ class GameObject;
 
 namespace game {
 
+class CabinPassenger;
 class FlightInterface;
 class FlightItem;
 
@@ -63,6 +65,10 @@ public:
     FlightBaggage* SearchingBaggage() const { return searching.Get(); }
     bool SearchProtectedFromImpact() const { return searching && searchImpactProtected; }
     engine::GameObject* HeldModel() const { return heldModel.Get(); }
+    // The flight runs and the local player stands in the parachute zone.
+    bool InJumpZone() const;
+    // The bag the player is aiming at, if the tutorial (when there is one) lets it be searched.
+    FlightBaggage* SearchTarget() const;
 
     // Pays the ticket and begins the route; false (nothing changed) when refused.
     bool BeginRoute(int route, bool reportSelectionClick);
@@ -82,19 +88,52 @@ public:
     bool DoubleSettlementReward();
 
     void ScheduleEvent();
+    // Carries out a flight event drawn by the schedule.
+    void Dispatch(FlightEvent type);
+    // Asks passengers for food and drink at every demand mark passed.
+    void UpdatePassengerDemands();
+    bool CanSearch(FlightBaggage* bag) const;
+    // Starts (or keeps) searching a bag; false when it cannot be searched now.
+    bool StartSearch(FlightBaggage* bag);
+    // What a finished search yields for a draw v in [0, 1]: a fire hazard, a disturbed passenger,
+    // junk, or (from 0.12 up) an item drawn from the route's loot.
+    void ApplySearchOutcome(float v);
     void Impact();
     void CancelSearch(FlightBaggage* bag = nullptr);
+    // Takes a found item in hand (dropping whatever was held).
+    void Hold(FlightItem* item);
+    // A dropped item picked up again, with the worth it had.
+    void PickupItem(FlightItem* item, int value, engine::GameObject* model);
+    // Uses the held item on a passenger: a prank, or food handed over; false when refused.
+    bool UseItem(CabinPassenger* passenger);
+    // Turns the held valuable into earnings.
+    void Confiscate();
+    // Puts the held item on the cabin floor in front of the player.
+    void DropItem();
     void ClearHeldItem();
     void SetJumpHeld(bool held);
     void CancelActions();
 
+    // Shown when a search finds a fire hazard / nothing of use.
+    static constexpr const char* SearchFireText = "翻找发现火灾隐患！";
+    static constexpr const char* SearchJunkText = "只有无用杂物。";
+    static constexpr const char* SearchDisturbanceName = "惊扰";
+
     int ExecutionOrder() const override { return 150; }
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
     static constexpr const char* LastRouteKey = "Tarv.LastRoute";
 
 private:
+    void AdvanceSearch(float dt);
+    void AdvanceJump(float dt);
+    // Fits the held model into the player's hand and shows its name.
+    void FitHeldModel();
+    // Reused scratch lists of the demand batches.
+    std::vector<CabinPassenger*> demandCandidates;
+    std::vector<CabinPassenger*> demandScratch;
     // Coins actually credited by the crash settlement (the coin cap can credit less).
     int insuranceCredited = 0;
 };

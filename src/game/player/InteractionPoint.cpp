@@ -4,12 +4,15 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "game/bots/Bot.h"
+#include "game/cabin/BaggageColor.h"
+#include "game/cabin/DroppedFlightItem.h"
 #include "game/cabin/FlightBaggage.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
+#include "game/tutorial/Tutorial.h"
 #include <cmath>
 #include <cstdio>
 
@@ -62,16 +65,19 @@ bool InteractionPoint::CannotInteract() const {
         return true;
     case InteractableType::HullHammerRepair:
         return !timeline || !timeline->IsHullBroken(hullIndex);
-    case InteractableType::Bag:
-        // The bag component that returns a bag to its rack arrives with the baggage.
-        return true;
+    case InteractableType::Bag: {
+        // Usable only while the bag is off its rack, and not in the middle of a search.
+        const FlightEconomy* ledger = FlightEconomy::Instance;
+        return _CannotInteract || !baggage || Tutorial::Running() || (ledger && ledger->searching);
+    }
     case InteractableType::Fires:
         return !timeline || !FlagSet(timeline->Fires, fireIndex);
     case InteractableType::Ice:
         return !timeline || !FlagSet(timeline->IceBools, iceIndex);
-    case InteractableType::DroppedItem:
-        // Dropped items are picked up once the held-item component is on board.
-        return true;
+    case InteractableType::DroppedItem: {
+        const DroppedFlightItem* item = GetComponent<DroppedFlightItem>();
+        return !item || item->Taken;
+    }
     default:
         return consumed;
     }
@@ -97,8 +103,10 @@ bool InteractionPoint::CanInteract(Player* player) const {
     case InteractableType::MGLeft:
         // A gun mount takes a player once the machine gun is on board.
         return false;
-    case InteractableType::DroppedItem:
-        return false;
+    case InteractableType::DroppedItem: {
+        const DroppedFlightItem* item = GetComponent<DroppedFlightItem>();
+        return item && item->CanPickup(player);
+    }
     case InteractableType::Chair:
         // A seated player stands up by walking; another seat is no offer meanwhile.
         return !(player && player->isSitting);
@@ -185,6 +193,9 @@ void InteractionPoint::RPC_RequestInteraction() {
         break;
     case InteractableType::Extingisher:
         if (player) player->EquipTool(false);
+        break;
+    case InteractableType::DroppedItem:
+        if (DroppedFlightItem* item = GetComponent<DroppedFlightItem>()) item->Pickup(player);
         break;
     case InteractableType::Chair:
         if (player) {
@@ -298,6 +309,7 @@ void InteractionPoint::ToggleDoor(bool opened) {
 }
 
 void InteractionPoint::ReturnBag() {
+    if (BaggageColor* bag = baggage.Get()) bag->ReturnToPos();
     if (FlightEconomy* ledger = FlightEconomy::Instance) ledger->CancelSearch(GetComponent<FlightBaggage>());
     _CannotInteract = true;
 }

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/cabin/BaggageColor.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
@@ -470,8 +471,11 @@ void Player::ApplyImpact(Vec3 impulse) {
     RB->AddForce(impulse, engine::ForceMode::Impulse);
 }
 
-void Player::ExplosionForceToAll(Vec3) {
-    // Bags are knocked off their racks here once the baggage component is on board.
+void Player::ExplosionForceToAll(Vec3 force) {
+    GameManager* gm = GameManager::Instance;
+    engine::Scene* s = gm ? gm->scene() : nullptr;
+    if (!s) return;
+    for (BaggageColor* bag : s->FindObjectsOfType<BaggageColor>(true)) bag->Dislodge(force);
 }
 
 void Player::ReceivePush(Vec3 origin, bool pull) {
@@ -643,7 +647,10 @@ void Player::DropTools() {
     StopSpray();
 }
 
-void Player::DropHeld() { DropTools(); }
+void Player::DropHeld() {
+    DropTools();
+    if (FlightEconomy* ledger = FlightEconomy::Instance; ledger && ledger->HeldItem && IsHoldingItem()) ledger->DropItem();
+}
 
 void Player::RefreshItemPose() {
     engine::Animator* animator = anim.Get();
