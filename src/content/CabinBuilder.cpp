@@ -69,8 +69,15 @@ void BuildShell(Scene& scene, Transform* root) {
     kit::SolidBetween(scene, "Floor", root, Vec3(x0, L::FloorTop - ft, zRear), Vec3(x1, L::FloorTop, zNose), FloorColor,
                       Layers::Ground);
     kit::SolidBetween(scene, "Ceiling", root, Vec3(x0, top, zRear), Vec3(x1, top + ft, zNose), CeilingColor);
-    kit::SolidBetween(scene, "Wall_L", root, Vec3(x0, 0, zRear), Vec3(L::InnerLeft, top, zNose), WallColor);
-    kit::SolidBetween(scene, "Wall_R", root, Vec3(L::InnerRight, 0, zRear), Vec3(x1, top, zNose), WallColor);
+    GameObject* wallL =
+        kit::SolidBetween(scene, "Wall_L", root, Vec3(x0, 0, zRear), Vec3(L::InnerLeft, top, zNose), WallColor);
+    GameObject* wallR =
+        kit::SolidBetween(scene, "Wall_R", root, Vec3(L::InnerRight, 0, zRear), Vec3(x1, top, zNose), WallColor);
+    // The airliner around the cabin: its hull's inner face is the side walls, cut for the windows.
+    if (kit::ModelLook(scene, "PlaneLook", root, "plane")) {
+        kit::HidePrimitive(wallL);
+        kit::HidePrimitive(wallR);
+    }
 
     const float doorL = L::RearDoor.x - L::RearDoorWidth * 0.5f, doorR = L::RearDoor.x + L::RearDoorWidth * 0.5f;
     kit::SolidBetween(scene, "RearWall_L", root, Vec3(L::InnerLeft, 0, zRear), Vec3(doorL, top, L::RearWallZ),
@@ -146,9 +153,14 @@ void BuildCockpit(Scene& scene, Transform* root) {
     Transform* cockpit = kit::Node(scene, "Cockpit", root)->transform();
     Seat(scene, "PilotSeat1", cockpit, L::PilotSeat1, PilotSeatColor, PilotSeatFabric, 0.0f);
     Seat(scene, "PilotSeat2", cockpit, L::PilotSeat2, PilotSeatColor, PilotSeatFabric, 0.0f);
-    kit::SolidBetween(scene, "Console", cockpit, Vec3(1.5f, 0, L::NoseWallZ - 1.0f), Vec3(9.0f, 1.1f, L::NoseWallZ),
-                      ConsoleColor);
-    kit::SolidBetween(scene, "LeverPedestal", cockpit, Vec3(4.85f, 0, 35.6f), Vec3(5.65f, 0.9f, 37.6f), ConsoleColor);
+    GameObject* console = kit::SolidBetween(scene, "Console", cockpit, Vec3(1.5f, 0, L::NoseWallZ - 1.0f),
+                                            Vec3(9.0f, 1.1f, L::NoseWallZ), ConsoleColor);
+    GameObject* pedestal =
+        kit::SolidBetween(scene, "LeverPedestal", cockpit, Vec3(4.85f, 0, 35.6f), Vec3(5.65f, 0.9f, 37.6f), ConsoleColor);
+    if (kit::ModelLook(scene, "CockpitLook", cockpit, "cockpit")) {
+        kit::HidePrimitive(console);
+        kit::HidePrimitive(pedestal);
+    }
     kit::Node(scene, "LeverMount", cockpit, L::Lever);
     GameObject* glass = kit::Solid(scene, "CockpitWindow", cockpit, Vec3(L::AisleCenterX, 1.8f, L::NoseWallZ - 0.01f),
                                    Vec3(6.0f, 0.9f, 0.04f), WindowColor);
@@ -175,6 +187,18 @@ void BuildPanelsAndMarkers(Scene& scene, Transform* root) {
         kit::Node(scene, "FireSlot_" + std::to_string(i), root, L::FireSlots[i]);
     for (size_t i = 0; i < L::IceSlots.size(); ++i)
         kit::Node(scene, "IceSlot_" + std::to_string(i), root, L::IceSlots[i]);
+}
+
+// The fittings' model draws the racks, their lips and the galleys; their boxes stay as colliders.
+void DressFittings(Scene& scene, Transform* root) {
+    if (!kit::ModelLook(scene, "FittingsLook", root, "cabin")) return;
+    for (const char* name : {"Galley_L", "Galley_R"})
+        if (Transform* t = root->FindDeep(name)) kit::HidePrimitive(t->gameObject());
+    if (Transform* racks = root->Find("Racks"))
+        for (Transform* shelf : racks->Children()) {
+            kit::HidePrimitive(shelf->gameObject());
+            for (Transform* lip : shelf->Children()) kit::HidePrimitive(lip->gameObject());
+        }
 }
 
 } // namespace
@@ -204,6 +228,7 @@ GameObject* BuildCabin(Scene& scene) {
     BuildWindows(scene, root);
     BuildCockpit(scene, root);
     BuildPanelsAndMarkers(scene, root);
+    DressFittings(scene, root);
     scene.EndBatch();
     return cabin;
 }

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelLibrary.h"
@@ -40,7 +41,7 @@ public:
 TEST(PackagedModelsTest, EveryModelLoadsAndTheCharacterCarriesEveryBonesPiece) {
     ModelLibrary::Clear();
     const std::vector<std::string> names = ModelLibrary::PackagedNames();
-    for (const char* needed : {"seat", "character"})
+    for (const char* needed : {"seat", "character", "plane", "cabin", "cockpit"})
         EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
     for (const std::string& name : names) {
         std::string error;
@@ -85,6 +86,27 @@ TEST(PackagedModelsTest, EveryModelLoadsAndTheCharacterCarriesEveryBonesPiece) {
     EXPECT_TRUE(shirtRecoloured);
 }
 
+TEST(PackagedModelsTest, TheCabinIsDrawnByItsModelsAndKeepsEveryCollider) {
+    ModelLibrary::Clear();
+    ModelScene s([](Scene& scene) { content::BuildCabin(scene); });
+    // Each box the models draw instead stays a collider, at its place, with its name.
+    for (const char* name : {"Wall_L", "Wall_R", "Galley_L", "Rack_R1", "Console", "LeverPedestal"}) {
+        GameObject* g = s.scene().Find(name);
+        ASSERT_NE(g, nullptr) << name;
+        EXPECT_FALSE(g->GetComponent<MeshRenderer>()->enabled()) << name;
+        EXPECT_NE(g->GetComponent<BoxCollider>(), nullptr) << name;
+    }
+    GameObject* seat = s.scene().Find("Seat_3_1");
+    ASSERT_NE(seat, nullptr);
+    ASSERT_NE(seat->transform()->Find("SeatLook"), nullptr);
+    for (const char* part : {"Cushion", "Backrest"}) {
+        GameObject* g = seat->transform()->Find(part)->gameObject();
+        EXPECT_FALSE(g->GetComponent<MeshRenderer>()->enabled()) << part;
+        EXPECT_NE(g->GetComponent<BoxCollider>(), nullptr) << part;
+    }
+    for (const char* look : {"PlaneLook", "FittingsLook", "CockpitLook"}) EXPECT_NE(s.scene().Find(look), nullptr) << look;
+}
+
 // An assets folder of its own: the real one's files, with the models replaced as a case wants.
 class BrokenModelsTest : public testing::Test {
 protected:
@@ -127,11 +149,17 @@ TEST_F(BrokenModelsTest, ACorruptOrMissingModelFallsBackToItsPrimitiveAndIsRepor
         content::BuildCharacterRig(scene, "Crew", Vec4(0, 0, 1, 1));
         content::BuildCharacterRig(scene, "Crew2", Vec4(0, 1, 0, 1));
     });
-    // Each broken file named once, however many objects wanted it.
-    EXPECT_EQ(LinesNaming("seat.glb"), 1);
-    EXPECT_EQ(LinesNaming("character.glb"), 1);
-    EXPECT_EQ(LinesNaming("primitive"), 2);
+    // Each broken or missing file named once, however many objects wanted it.
+    for (const char* file : {"seat.glb", "character.glb", "plane.glb", "cabin.glb", "cockpit.glb"})
+        EXPECT_EQ(LinesNaming(file), 1) << file;
+    EXPECT_EQ(LinesNaming("drawing its primitive shape instead"), static_cast<int>(lines.size()));
     EXPECT_EQ(ModelLibrary::Get("seat"), nullptr);
+    // The boxes the models would have replaced are drawn as before.
+    for (const char* name : {"Wall_L", "Galley_R", "Rack_L0", "Console"}) {
+        GameObject* g = s.scene().Find(name);
+        ASSERT_NE(g, nullptr) << name;
+        EXPECT_TRUE(g->GetComponent<MeshRenderer>()->enabled()) << name;
+    }
 
     GameObject* seat = s.scene().Find("Seat_3_1");
     ASSERT_NE(seat, nullptr);
