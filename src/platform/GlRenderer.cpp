@@ -37,8 +37,12 @@ layout(location = 7) in highp mat3 iNormalMat;
 layout(location = 10) in highp vec4 iColor;
 layout(location = 11) in highp vec4 iEmissive;
 layout(location = 12) in highp vec2 iFlags;
+layout(location = 13) in highp vec4 aTint;
+layout(location = 14) in highp vec3 aGlow;
 uniform highp mat4 uViewProj;
 uniform highp mat4 uLightViewProj;
+out highp vec4 vTint;
+out highp vec3 vGlow;
 out highp vec3 vWorld;
 out highp vec3 vNormal;
 out highp vec4 vLight;
@@ -53,11 +57,15 @@ void main() {
     vColor = iColor;
     vEmissive = iEmissive;
     vFlags = iFlags;
+    vTint = aTint;
+    vGlow = aGlow;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFragment = R"(
+in vec4 vTint;
+in vec3 vGlow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vLight;
@@ -95,7 +103,7 @@ float shadowAt(vec3 n) {
 }
 
 void main() {
-    vec3 base = vColor.rgb;
+    vec3 base = vColor.rgb * vTint.rgb;
     float smoothness = vEmissive.a;
     vec3 lit;
     if (vFlags.x > 0.5) {
@@ -120,12 +128,12 @@ void main() {
         }
         lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
     }
-    lit += vEmissive.rgb;
+    lit += vEmissive.rgb + vGlow;
     if (uFog == 1) {
         float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
     }
-    fragColor = vec4(lit, vColor.a);
+    fragColor = vec4(lit, vColor.a * vTint.a);
 }
 )";
 
@@ -325,14 +333,19 @@ void GlRenderer::Shutdown() {
 
 GlRenderer::GpuMesh GlRenderer::UploadMesh(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
                                            const std::vector<Vec2>* uvs, const std::vector<uint32_t>& indices,
-                                           bool twoSided) {
+                                           bool twoSided, const std::vector<Vec4>* colors,
+                                           const std::vector<Vec3>* emission) {
+    // Per vertex: position, normal, uv, colour (white unless given), emission (none unless given).
+    constexpr int kFloats = 15;
     std::vector<float> interleaved;
-    interleaved.reserve(positions.size() * 8);
+    interleaved.reserve(positions.size() * kFloats);
     for (size_t v = 0; v < positions.size(); ++v) {
         const Vec2 uv = uvs && v < uvs->size() ? (*uvs)[v] : Vec2(0.0f);
         const Vec3 n = v < normals.size() ? normals[v] : Vec3(0, 1, 0);
-        interleaved.insert(interleaved.end(),
-                           {positions[v].x, positions[v].y, positions[v].z, n.x, n.y, n.z, uv.x, uv.y});
+        const Vec4 c = colors && v < colors->size() ? (*colors)[v] : Vec4(1.0f);
+        const Vec3 e = emission && v < emission->size() ? (*emission)[v] : Vec3(0.0f);
+        interleaved.insert(interleaved.end(), {positions[v].x, positions[v].y, positions[v].z, n.x, n.y, n.z, uv.x,
+                                               uv.y, c.r, c.g, c.b, c.a, e.r, e.g, e.b});
     }
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
@@ -345,13 +358,17 @@ GlRenderer::GpuMesh GlRenderer::UploadMesh(const std::vector<Vec3>& positions, c
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = kFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(13);
+    glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(14);
+    glVertexAttribPointer(14, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
     // The per-instance attributes; DrawBatch points them at its run of the instance buffer.
     for (GLuint loc = 3; loc <= 12; ++loc) {
         glEnableVertexAttribArray(loc);
@@ -381,7 +398,7 @@ int GlRenderer::MeshSlot(const engine::MeshRenderer& r) {
     if (auto it = modelSlots.find(mm.id); it != modelSlots.end()) return it->second;
     // First sight of a model's piece: it goes to the graphics card once and stays there.
     const int slot = static_cast<int>(meshes.size());
-    meshes.push_back(UploadMesh(mm.positions, mm.normals, nullptr, mm.indices, mm.doubleSided));
+    meshes.push_back(UploadMesh(mm.positions, mm.normals, nullptr, mm.indices, mm.doubleSided, &mm.colors, &mm.emission));
     modelSlots.emplace(mm.id, slot);
     return slot;
 }

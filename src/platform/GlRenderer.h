@@ -85,7 +85,9 @@ private:
 
     void UploadMeshes();
     GpuMesh UploadMesh(const std::vector<engine::Vec3>& positions, const std::vector<engine::Vec3>& normals,
-                       const std::vector<engine::Vec2>* uvs, const std::vector<uint32_t>& indices, bool twoSided);
+                       const std::vector<engine::Vec2>* uvs, const std::vector<uint32_t>& indices, bool twoSided,
+                       const std::vector<engine::Vec4>* colors = nullptr,
+                       const std::vector<engine::Vec3>* emission = nullptr);
     // The mesh slot a renderer draws with; a model's piece is uploaded the first time it is seen.
     int MeshSlot(const engine::MeshRenderer& r);
     void GatherScene(const engine::Camera& camera);

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelMesh.h"
 #include "engine/render/ModelLibrary.h"
 #include <filesystem>
 #include <fstream>
@@ -76,14 +77,18 @@ TEST(PackagedModelsTest, EveryModelLoadsAndTheCharacterCarriesEveryBonesPiece) {
         ++dressed;
     }
     EXPECT_GT(dressed, 10);
-    // The body colour reaches the shirt.
-    bool shirtRecoloured = false;
-    for (const Model::Part& p : character->FindNode("spine")->parts)
-        if (p.materialName == "Body") {
-            auto* r = rig->FindDeep("spine")->Find("spine.look")->gameObject()->GetComponent<MeshRenderer>();
-            shirtRecoloured = r && r->material.color == Vec4(1, 0, 0, 1);
-        }
-    EXPECT_TRUE(shirtRecoloured);
+    // The body colour reaches the shirt, a piece of its own to take it; the head's eyes, never
+    // recoloured, are merged into one mesh with their colours per vertex.
+    auto pieces = [rig](const char* bone) {
+        std::vector<MeshRenderer*> out;
+        rig->FindDeep(bone)->Find(std::string(bone) + ".look")->gameObject()->GetComponentsInChildren<MeshRenderer>(out);
+        return out;
+    };
+    int shirts = 0, merged = 0;
+    for (MeshRenderer* r : pieces("spine")) shirts += r->material.color == Vec4(1, 0, 0, 1);
+    for (MeshRenderer* r : pieces("head")) merged += !r->modelMesh->colors.empty();
+    EXPECT_EQ(shirts, 1);
+    EXPECT_EQ(merged, 1);
 }
 
 TEST(PackagedModelsTest, TheCabinIsDrawnByItsModelsAndKeepsEveryCollider) {

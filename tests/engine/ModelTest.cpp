@@ -103,6 +103,38 @@ TEST(ModelTest, OpaqueMaterialsDropTheirAlpha) {
     EXPECT_EQ(model->FindNode("hand.R")->parts[0].material.color.a, 1.0f);
 }
 
+TEST(ModelTest, MergesANodesOpaquePiecesAndKeepsRecolourablesApart) {
+    const std::string json =
+        R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":"seat","mesh":0}],)"
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1,"material":0},)"
+        R"({"attributes":{"POSITION":0},"indices":1,"material":1},{"attributes":{"POSITION":0},"indices":1,"material":2}]}],)"
+        R"("materials":[{"name":"Frame","pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1]}},)"
+        R"({"name":"Lamp","pbrMetallicRoughness":{"baseColorFactor":[0,1,0,1]},"emissiveFactor":[1,1,0]},)"
+        R"({"name":"Fabric","extras":{"recolour":true},"pbrMetallicRoughness":{"baseColorFactor":[0,0,1,1]}}],)"
+        R"("accessors":)" + kAccessors +
+        R"(,"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6}],)"
+        R"("buffers":[{"byteLength":44}]})";
+    std::string error;
+    auto model = Read(Glb(json, TriangleBin()), error);
+    ASSERT_NE(model, nullptr) << error;
+    const auto& parts = model->FindNode("seat")->parts;
+    ASSERT_EQ(parts.size(), 2u);
+    // The merged piece: both triangles, each vertex with its own material's colour and light.
+    const ModelMesh& merged = *parts[0].mesh;
+    EXPECT_EQ(parts[0].materialName, "");
+    EXPECT_EQ(parts[0].material.color, Vec4(1.0f));
+    EXPECT_EQ(merged.indices, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(merged.colors.size(), 6u);
+    EXPECT_EQ(merged.colors[0], Vec4(1, 0, 0, 1));
+    EXPECT_EQ(merged.colors[5], Vec4(0, 1, 0, 1));
+    EXPECT_EQ(merged.emission[0], Vec3(0.0f));
+    EXPECT_EQ(merged.emission[5], Vec3(1, 1, 0));
+    // The recolourable piece keeps its material for the builder to paint.
+    EXPECT_EQ(parts[1].materialName, "Fabric");
+    EXPECT_EQ(parts[1].material.color, Vec4(0, 0, 1, 1));
+    EXPECT_TRUE(parts[1].mesh->colors.empty());
+}
+
 TEST(ModelTest, RefusesWhatItCannotDrawWithAReason) {
     struct Case {
         const char* what;

@@ -10,11 +10,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from modelkit import box, cylinder, export, mat, node, reset, sphere  # noqa: E402
 
 reset()
-body = mat("Body", (0.26, 0.52, 0.86), rough=0.8)
-skin = mat("Skin", (0.96, 0.80, 0.66), rough=0.7)
-trousers = mat("Trousers", (0.18, 0.20, 0.30), rough=0.8)
+body = mat("Body", (0.26, 0.52, 0.86), rough=0.8, recolour=True)
+skin = mat("Skin", (0.96, 0.80, 0.66), rough=0.7, recolour=True)
+trousers = mat("Trousers", (0.18, 0.20, 0.30), rough=0.8, recolour=True)
 shoes = mat("Shoes", (0.10, 0.10, 0.12), rough=0.5)
-hair = mat("Hair", (0.30, 0.18, 0.10), rough=0.9)
+hair = mat("Hair", (0.30, 0.18, 0.10), rough=0.9, recolour=True)
 eye = mat("Eye", (1.0, 1.0, 1.0), rough=0.3)
 pupil = mat("Pupil", (0.05, 0.05, 0.08), rough=0.2)
 collar = mat("Collar", (0.97, 0.97, 0.97), rough=0.8)
@@ -31,7 +31,7 @@ def add(a, b):
 
 node("hips", [box(add(HIPS, (0, 0, 0)), (0.42, 0.22, 0.26), trousers, bevel=0.06)], HIPS)
 node("spine", [
-    box(add(SPINE, (0, 0.27, 0)), (0.46, 0.56, 0.28), body, bevel=0.1),
+    box(add(SPINE, (0, 0.27, 0)), (0.46, 0.56, 0.28), body, bevel=0.1, segments=2),
     box(add(SPINE, (0, 0.54, 0.02)), (0.26, 0.06, 0.2), collar, bevel=0.02),
 ], SPINE)
 node("head", [

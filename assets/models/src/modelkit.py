@@ -27,7 +27,9 @@ def E(x, y, z):
 _materials = {}
 
 
-def mat(name, rgb, emissive=None, rough=0.7, alpha=None):
+def mat(name, rgb, emissive=None, rough=0.7, alpha=None, recolour=False):
+    """A material; recolour marks it as one the game paints per object (it stays a piece of its
+    own instead of being merged into its node's mesh)."""
     if name in _materials:
         return _materials[name]
     m = bpy.data.materials.new(name)
@@ -36,12 +38,15 @@ def mat(name, rgb, emissive=None, rough=0.7, alpha=None):
     bsdf.inputs["Base Color"].default_value = (rgb[0], rgb[1], rgb[2], 1.0)
     bsdf.inputs["Roughness"].default_value = rough
     bsdf.inputs["Metallic"].default_value = 0.0
+    m.use_backface_culling = True  # exported as a one-sided material: back faces are not drawn
     if emissive is not None:
         bsdf.inputs["Emission"].default_value = (emissive[0], emissive[1], emissive[2], 1.0)
         bsdf.inputs["Emission Strength"].default_value = 1.0
     if alpha is not None:
         bsdf.inputs["Alpha"].default_value = alpha
         m.blend_method = "BLEND"
+    if recolour:
+        m["recolour"] = True
     _materials[name] = m
     return m
 
@@ -62,7 +67,7 @@ def _new(name, bm):
     return obj
 
 
-def box(center, size, material, bevel=0.0, lean=0.0, yaw=0.0, name="box"):
+def box(center, size, material, bevel=0.0, lean=0.0, yaw=0.0, name="box", segments=1):
     """A box by centre and size in game axes; bevel rounds its edges; lean tips its top towards
     −z by that many degrees (about its centre), yaw then turns its front (+z) towards +x."""
     import mathutils
@@ -71,7 +76,7 @@ def box(center, size, material, bevel=0.0, lean=0.0, yaw=0.0, name="box"):
     sx, sy, sz = size
     bmesh.ops.scale(bm, vec=(sx, sz, sy), verts=bm.verts)
     if bevel > 0.0:
-        bmesh.ops.bevel(bm, geom=list(bm.edges), offset=min(bevel, min(size) * 0.45), segments=2,
+        bmesh.ops.bevel(bm, geom=list(bm.edges), offset=min(bevel, min(size) * 0.45), segments=segments,
                         affect="EDGES", profile=0.5)
     if lean:
         # Game +y is Blender +z and game −z is Blender +y: a turn about Blender x by −lean.
@@ -141,4 +146,4 @@ def export():
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_apply=True, export_yup=True,
                               export_normals=True, export_texcoords=False, export_colors=False,
                               export_materials="EXPORT", export_cameras=False, export_lights=False,
-                              export_extras=False, export_animations=False)
+                              export_extras=True, export_animations=False)

@@ -57,6 +57,8 @@ def inner_side():
     for k in range(1, 9):
         a = math.pi / 2 * k / 8
         pts.append((INNER - 1.2 * (1 - math.cos(a)), 1.9 + 1.1 * math.sin(a)))
+    # Then up behind the ceiling panel: the cabin's own ceiling is seen there, not the hull.
+    pts.append((INNER - 1.2, 3.25))
     return pts
 
 
@@ -89,7 +91,7 @@ def hull():
     cutters = []
     for z in ROWS:
         for x in (CX - 5.0, CX + 5.0):
-            cutters.append(box((x, WIN_Y, z), (2.2, WIN_H, WIN_L), frame, bevel=0.18))
+            cutters.append(box((x, WIN_Y, z), (2.2, WIN_H, WIN_L), frame, bevel=0.18, segments=2))
     bpy.ops.object.select_all(action="DESELECT")
     for c in cutters:
         c.select_set(True)
@@ -108,7 +110,7 @@ def hull():
         cx, cy, cz = p.center  # Blender axes: game x, −z, y
         nx, ny, nz = p.normal
         u = abs(cx - CX)
-        if u < INNER + 0.05 and cz > BELLY + 0.01 and (cx - CX) * nx < 0.0 or (u < INNER + 0.05 and cz >= 2.9):
+        if u < INNER + 0.05 and cz > BELLY + 0.01 and (cx - CX) * nx < 0.0 or (u < INNER + 0.05 and cz >= 2.9 and cz < 3.1):
             p.material_index = 2
         elif u < skin_u(cz) - 0.03 and abs(nx) < 0.5:
             p.material_index = 3
@@ -125,10 +127,10 @@ def window_frames():
     for z in ROWS:
         for s in (-1, 1):
             x = CX + s * (INNER - 0.02)
-            parts.append(box((x, WIN_Y + WIN_H * 0.5 + 0.06, z), (0.06, 0.1, WIN_L + 0.2), frame, bevel=0.03))
-            parts.append(box((x, WIN_Y - WIN_H * 0.5 - 0.06, z), (0.06, 0.1, WIN_L + 0.2), frame, bevel=0.03))
-            parts.append(box((x, WIN_Y, z + WIN_L * 0.5 + 0.06), (0.06, WIN_H + 0.22, 0.1), frame, bevel=0.03))
-            parts.append(box((x, WIN_Y, z - WIN_L * 0.5 - 0.06), (0.06, WIN_H + 0.22, 0.1), frame, bevel=0.03))
+            parts.append(box((x, WIN_Y + WIN_H * 0.5 + 0.06, z), (0.06, 0.1, WIN_L + 0.2), frame))
+            parts.append(box((x, WIN_Y - WIN_H * 0.5 - 0.06, z), (0.06, 0.1, WIN_L + 0.2), frame))
+            parts.append(box((x, WIN_Y, z + WIN_L * 0.5 + 0.06), (0.06, WIN_H + 0.22, 0.1), frame))
+            parts.append(box((x, WIN_Y, z - WIN_L * 0.5 - 0.06), (0.06, WIN_H + 0.22, 0.1), frame))
     return parts
 
 

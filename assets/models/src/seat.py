@@ -8,7 +8,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from modelkit import E, box, cylinder, export, mat, node, reset  # noqa: E402
 
 reset()
-fabric = mat("Fabric", (0.12, 0.36, 0.78), rough=0.9)
+fabric = mat("Fabric", (0.12, 0.36, 0.78), rough=0.9, recolour=True)
 cover = mat("Cover", (0.95, 0.95, 0.92), rough=0.8)
 frame = mat("Frame", (0.55, 0.57, 0.62), rough=0.4)
 arm = mat("Armrest", (0.22, 0.23, 0.27), rough=0.6)

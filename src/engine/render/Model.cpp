@@ -99,13 +99,18 @@ uint32_t readIndex(const View& v, size_t i) {
     }
 }
 
-Material readMaterial(const tinygltf::Model& m, int index, std::string& name, bool& doubleSided) {
+Material readMaterial(const tinygltf::Model& m, int index, std::string& name, bool& doubleSided, bool& recolour) {
     Material look;
     doubleSided = false;
+    recolour = false;
     if (index < 0 || static_cast<size_t>(index) >= m.materials.size()) return look;
     const tinygltf::Material& mat = m.materials[static_cast<size_t>(index)];
     name = mat.name;
     doubleSided = mat.doubleSided;
+    if (mat.extras.IsObject() && mat.extras.Has("recolour")) {
+        const tinygltf::Value& v = mat.extras.Get("recolour");
+        recolour = (v.IsBool() && v.Get<bool>()) || (v.IsInt() && v.Get<int>() != 0);
+    }
     const auto& base = mat.pbrMetallicRoughness.baseColorFactor;
     auto channel = [](double v) { return std::isfinite(v) ? std::clamp(static_cast<float>(v), 0.0f, 1.0f) : 1.0f; };
     if (base.size() == 4) look.color = Vec4(channel(base[0]), channel(base[1]), channel(base[2]), channel(base[3]));
@@ -117,7 +122,8 @@ Material readMaterial(const tinygltf::Model& m, int index, std::string& name, bo
     return look;
 }
 
-bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Model::Part& part, std::string& error) {
+bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Model::Part& part, bool& keepApart,
+                   std::string& error) {
     if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) {
         error = "only triangle meshes are drawn";
         return false;
@@ -201,14 +207,42 @@ bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Model
         mesh->boundsMin = glm::min(mesh->boundsMin, v);
         mesh->boundsMax = glm::max(mesh->boundsMax, v);
     }
-    bool doubleSided = false;
-    part.material = readMaterial(m, p.material, part.materialName, doubleSided);
+    bool doubleSided = false, recolour = false;
+    part.material = readMaterial(m, p.material, part.materialName, doubleSided, recolour);
     mesh->doubleSided = doubleSided;
+    keepApart = recolour || part.material.color.a < 0.999f;
     part.mesh = std::move(mesh);
     return true;
 }
 
 // Images are not drawn: they are skipped without decoding.
+// One mesh of the given pieces, each vertex carrying its piece's colour and emission.
+Model::Part mergeParts(const std::vector<Model::Part>& parts) {
+    auto mesh = std::make_shared<ModelMesh>();
+    mesh->boundsMin = Vec3(1e30f);
+    mesh->boundsMax = Vec3(-1e30f);
+    float smoothness = 0.0f;
+    for (const Model::Part& p : parts) {
+        const ModelMesh& from = *p.mesh;
+        const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
+        mesh->positions.insert(mesh->positions.end(), from.positions.begin(), from.positions.end());
+        mesh->normals.insert(mesh->normals.end(), from.normals.begin(), from.normals.end());
+        mesh->colors.insert(mesh->colors.end(), from.positions.size(), p.material.color);
+        mesh->emission.insert(mesh->emission.end(), from.positions.size(), p.material.emissive);
+        for (uint32_t i : from.indices) mesh->indices.push_back(base + i);
+        mesh->boundsMin = glm::min(mesh->boundsMin, from.boundsMin);
+        mesh->boundsMax = glm::max(mesh->boundsMax, from.boundsMax);
+        mesh->doubleSided = mesh->doubleSided || from.doubleSided;
+        smoothness = std::max(smoothness, p.material.smoothness);
+    }
+    Model::Part merged;
+    merged.material.color = Vec4(1.0f);
+    merged.material.emissive = Vec3(0.0f);
+    merged.material.smoothness = smoothness;
+    merged.mesh = std::move(mesh);
+    return merged;
+}
+
 bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
     return true;
 }
@@ -305,14 +339,19 @@ std::shared_ptr<const Model> Model::FromGlb(const uint8_t* data, size_t size, st
                 error = "node \"" + gn.name + "\" names a mesh that does not exist";
                 return nullptr;
             }
+            std::vector<Part> merge, apart;
             for (const tinygltf::Primitive& p : gm.meshes[static_cast<size_t>(gn.mesh)].primitives) {
                 Part part;
-                if (!readPrimitive(gm, p, part, error)) {
+                bool keepApart = false;
+                if (!readPrimitive(gm, p, part, keepApart, error)) {
                     error = "mesh of node \"" + gn.name + "\": " + error;
                     return nullptr;
                 }
-                node.parts.push_back(std::move(part));
+                (keepApart ? apart : merge).push_back(std::move(part));
             }
+            if (merge.size() > 1) node.parts.push_back(mergeParts(merge));
+            else if (merge.size() == 1) node.parts.push_back(std::move(merge[0]));
+            for (Part& part : apart) node.parts.push_back(std::move(part));
         }
         const int ours = static_cast<int>(model->nodes.size());
         model->nodes.push_back(std::move(node));

@@ -18,13 +18,16 @@ class Transform;
 // A model read from a glTF 2.0 binary (.glb): its nodes, parents before children, each with a
 // local pose and the pieces of mesh it shows. Only what the game draws is kept: triangle meshes
 // with positions and normals, and per piece a material's base colour, emission and smoothness.
+// A node's opaque pieces are merged into one mesh with their colours per vertex, so that it costs
+// one draw; pieces of a material marked recolourable (extras "recolour": true) or transparent
+// stay pieces of their own, so that a builder can change their colour.
 class Model {
 public:
     // One drawn piece: a mesh and its look. The material's name lets a builder recolour a piece.
     struct Part {
         std::shared_ptr<const ModelMesh> mesh;
         Material material;
-        std::string materialName;
+        std::string materialName; // empty for the merged piece
     };
     struct Node {
         std::string name;

@@ -12,6 +12,10 @@ struct ModelMesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<uint32_t> indices;
+    // Per vertex, when pieces of several materials were merged into one mesh: the base colour
+    // (times the renderer's own) and the light of its own (added to the renderer's). Empty: none.
+    std::vector<Vec4> colors;
+    std::vector<Vec3> emission;
     Vec3 boundsMin{0.0f};
     Vec3 boundsMax{0.0f};
     bool doubleSided = false;
