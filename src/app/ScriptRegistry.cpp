@@ -38,7 +38,10 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Player(),
         script_areas::Flight(),
         script_areas::Progression(),
+        script_areas::Dangers(),
         script_areas::Cabin(),
+        script_areas::Passengers(),
+        script_areas::End(),
     });
     return registry;
 }

@@ -74,8 +74,14 @@ constexpr Vec3 BagSlot(int i) {
 constexpr std::array<Vec3, 4> HullPanels = {Vec3(0.55f, 1.5f, 10.9f), Vec3(0.55f, 1.5f, 26.5f),
                                             Vec3(9.95f, 1.5f, 26.5f), Vec3(9.95f, 1.5f, 10.9f)};
 constexpr Vec3 HullPanelSize{0.1f, 1.4f, 1.8f};
-// Seats whose passengers a breach of each panel frightens (row, column).
-constexpr std::array<std::array<int, 2>, 4> HullPanelSeats = {{{{1, 0}}, {{7, 0}}, {{7, 3}}, {{1, 3}}}};
+// Seats whose passengers a breach of each panel frightens (row, column): the two rows beside
+// the panel on its side of the aisle.
+constexpr std::array<std::array<std::array<int, 2>, 4>, 4> HullPanelSeats = {{
+    {{{{1, 0}}, {{1, 1}}, {{2, 0}}, {{2, 1}}}},
+    {{{{7, 0}}, {{7, 1}}, {{8, 0}}, {{8, 1}}}},
+    {{{{7, 2}}, {{7, 3}}, {{8, 2}}, {{8, 3}}}},
+    {{{{1, 2}}, {{1, 3}}, {{2, 2}}, {{2, 3}}}},
+}};
 
 // ---- overwing rows (4 and 5): fires break out in the aisle there, ice forms on their windows ----
 constexpr float WingMinZ = 16.1f;
@@ -91,6 +97,9 @@ constexpr std::array<Vec3, 4> IceSlots = {Vec3(0.6f, 1.65f, 17.4f), Vec3(0.6f, 1
 constexpr float WindowHeight = 1.65f;
 constexpr Vec3 WindowSize{0.04f, 0.7f, 0.8f};
 constexpr std::array<float, SeatRows> WindowZ = RowZ;
+// The cockpit window in the nose wall (centred on the aisle): its centre height and size.
+constexpr float CockpitWindowHeight = 1.8f;
+constexpr Vec3 CockpitWindowSize{6.0f, 0.9f, 0.04f};
 
 // ---- rear section: doors, guns, tools, jump ----
 constexpr Vec3 RearDoor{5.25f, 0.0f, 0.0f};  // floor point in the middle of the rear door opening

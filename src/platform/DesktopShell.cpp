@@ -491,6 +491,7 @@ void DesktopShell::Render(engine::Scene& scene) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetBackgroundDrawList();
+    painter->PaintWorldCanvases(list, scene, size);
     painter->PaintWorldLabels(list, size);
     painter->PaintIndicators(list);
     touch->Paint(list, *painter);

@@ -129,8 +129,10 @@ void main() {
         lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
     }
     lit += vEmissive.rgb + vGlow;
-    if (uFog == 1) {
-        float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    if (uFog != 0) {
+        float d = length(vWorld - uEye);
+        float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
+                            : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
     }
     fragColor = vec4(lit, vColor.a * vTint.a);
@@ -178,8 +180,10 @@ uniform int uAdditive;
 out vec4 fragColor;
 void main() {
     vec4 c = texture(uAtlas, vUv) * vColor;
-    if (uFog == 1) {
-        float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    if (uFog != 0) {
+        float d = length(vWorld - uEye);
+        float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
+                            : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         if (uAdditive == 1) c.rgb *= 1.0 - f;
         else c.rgb = mix(c.rgb, uFogColor, f);
     }
@@ -299,6 +303,7 @@ bool GlRenderer::Init(std::string& error) {
     casters.reserve(4096);
     instances.reserve(4096);
     for (auto* b : {&shadowBatches, &opaqueBatches, &transparentBatches}) b->reserve(1024);
+    shadowMapValid = false;
     ready = true;
     return true;
 }
@@ -469,14 +474,6 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
                            -lc.z + radius * 3.0f);
     lightViewProj = proj * view;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, ShadowSize, ShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
     // Only the casters inside the light's box can shade anything in the map.
     const engine::Frustum lightVolume(lightViewProj);
     casters.clear();
@@ -489,12 +486,37 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     std::sort(casters.begin(), casters.end(), [](const DrawItem& x, const DrawItem& y) {
         return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
     });
+    // The map is drawn again only when the light's box or a caster in it changed.
+    uint64_t signature = 1469598103934665603ull;
+    auto mix = [&signature](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) signature = (signature ^ p[i]) * 1099511628211ull;
+    };
+    mix(glm::value_ptr(lightViewProj), sizeof(Mat4));
+    for (const DrawItem& c : casters) {
+        const SceneItem& item = sceneItems[static_cast<size_t>(c.index)];
+        mix(&item.mesh, sizeof(item.mesh));
+        mix(glm::value_ptr(item.model), sizeof(Mat4));
+    }
+    shadowsOn = true;
+    if (shadowMapValid && signature == shadowSignature) return;
+    shadowSignature = signature;
+    shadowMapValid = true;
+    ++stats.shadowRedraws;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, ShadowSize, ShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
     UploadInstances(casters, shadowBatches);
     glUseProgram(depthShader.id());
     setMat4(du.lightViewProj, lightViewProj);
     for (const Batch& batch : shadowBatches) DrawBatch(batch);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadowsOn = true;
 }
 
 void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int height) {
@@ -607,10 +629,11 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
     glUniform1f(mu.shadowStrength, strength);
     glUniform1f(mu.shadowTexel, 1.0f / ShadowSize);
     glUniform3fv(mu.eye, 1, glm::value_ptr(eye));
-    glUniform1i(mu.fog, engine::RenderSettings::fog ? 1 : 0);
+    glUniform1i(mu.fog, engine::RenderSettings::FogShaderMode());
     Vec3 fogColor = Vec3(engine::RenderSettings::fogColor);
     glUniform3fv(mu.fogColor, 1, glm::value_ptr(fogColor));
-    glUniform2f(mu.fogRange, engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance);
+    const engine::Vec2 muFog = engine::RenderSettings::FogShaderParams();
+    glUniform2f(mu.fogRange, muFog.x, muFog.y);
     // Up to four point lights, nearest to the eye first.
     Vec4 pointPos[4];
     Vec3 pointColor[4];
@@ -754,10 +777,11 @@ void GlRenderer::DrawSprites(const engine::Camera& camera, const Mat4& viewProj,
     glUseProgram(spriteShader.id());
     setMat4(su.viewProj, viewProj);
     glUniform3fv(su.eye, 1, glm::value_ptr(eye));
-    glUniform1i(su.fog, engine::RenderSettings::fog ? 1 : 0);
+    glUniform1i(su.fog, engine::RenderSettings::FogShaderMode());
     Vec3 fogColor = Vec3(engine::RenderSettings::fogColor);
     glUniform3fv(su.fogColor, 1, glm::value_ptr(fogColor));
-    glUniform2f(su.fogRange, engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance);
+    const engine::Vec2 suFog = engine::RenderSettings::FogShaderParams();
+    glUniform2f(su.fogRange, suFog.x, suFog.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTex);
     glUniform1i(su.atlas, 0);

@@ -160,8 +160,11 @@ def nose():
     last = rings[-2]
     for i in range(n):
         bm.faces.new([last[i], last[(i + 1) % n], tip])
-    bm.faces.new(rings[0])
+    # Open towards the cabin: from the flight deck its window looks out through the nose, whose
+    # inside faces are never drawn. The faces wind outwards, as recalculated on a closed shell.
+    cap = bm.faces.new(rings[0])
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    bm.faces.remove(cap)
     me = bpy.data.meshes.new("nose")
     bm.to_mesh(me)
     bm.free()
