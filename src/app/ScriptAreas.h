@@ -15,4 +15,6 @@ ScriptArea Cabin();       // baggage and the held item
 ScriptArea Dangers();     // route scenarios, outside hazards, the event flags and the time of day
 ScriptArea Passengers();  // the seated passengers: requests, meals, pranks, calming
 ScriptArea End();         // the HUD, the plane and the way out: jump, crash, photo and card
+ScriptArea Weapons();     // the helicopter, the door guns, skills and quick chat
+ScriptArea Shop();        // the shop, the settings and HUD layout, the analytics events
 } // namespace app::script_areas

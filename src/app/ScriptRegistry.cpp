@@ -42,6 +42,8 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Cabin(),
         script_areas::Passengers(),
         script_areas::End(),
+        script_areas::Weapons(),
+        script_areas::Shop(),
     });
     return registry;
 }

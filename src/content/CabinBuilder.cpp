@@ -30,7 +30,8 @@ constexpr Vec4 PilotSeatColor{0.25f, 0.22f, 0.20f, 1.0f};
 constexpr Vec4 SeatFabric{0.12f, 0.38f, 0.82f, 1.0f};
 constexpr Vec4 PilotSeatFabric{0.32f, 0.24f, 0.18f, 1.0f};
 constexpr Vec4 RackColor{0.78f, 0.79f, 0.82f, 1.0f};
-constexpr Vec4 WindowColor{0.62f, 0.82f, 0.98f, 0.45f};
+// Nearly clear: the world outside is seen through it in its own colours.
+constexpr Vec4 WindowColor{0.62f, 0.82f, 0.98f, 0.16f};
 constexpr Vec4 ConsoleColor{0.18f, 0.19f, 0.22f, 1.0f};
 constexpr Vec4 PanelColor{0.82f, 0.83f, 0.80f, 1.0f};
 constexpr Vec4 ApronColor{0.42f, 0.42f, 0.40f, 1.0f};
@@ -67,9 +68,14 @@ GameObject* Seat(Scene& scene, const std::string& name, Transform* parent, Vec3 
 void SideWall(Scene& scene, const std::string& name, Transform* root, float x0, float x1, float zRear, float zNose) {
     const float top = L::CeilingHeight;
     const float y0 = L::WindowHeight - L::WindowSize.y * 0.5f, y1 = L::WindowHeight + L::WindowSize.y * 0.5f;
-    kit::SolidBetween(scene, name, root, Vec3(x0, 0, zRear), Vec3(x1, y0, zNose), WallColor);
-    kit::SolidBetween(scene, name + "_Top", root, Vec3(x0, y1, zRear), Vec3(x1, top, zNose), WallColor);
-    float z = zRear;
+    // At the rear end the open gun door, above a sill, breaks the wall from the floor to above the windows.
+    const float g0 = L::GunDoorMinZ, g1 = L::GunDoorMaxZ;
+    kit::SolidBetween(scene, name, root, Vec3(x0, 0, g1), Vec3(x1, y0, zNose), WallColor);
+    kit::SolidBetween(scene, name + "_Top", root, Vec3(x0, y1, g1), Vec3(x1, top, zNose), WallColor);
+    kit::SolidBetween(scene, name + "_Rear", root, Vec3(x0, 0, zRear), Vec3(x1, top, g0), WallColor);
+    kit::SolidBetween(scene, name + "_Sill", root, Vec3(x0, 0, g0), Vec3(x1, L::GunDoorSill, g1), WallColor);
+    kit::SolidBetween(scene, name + "_DoorTop", root, Vec3(x0, L::GunDoorTop, g0), Vec3(x1, top, g1), WallColor);
+    float z = g1;
     for (size_t i = 0; i <= L::WindowZ.size(); ++i) {
         const float next = i < L::WindowZ.size() ? L::WindowZ[i] - L::WindowSize.z * 0.5f : zNose;
         kit::SolidBetween(scene, name + "_Pier" + std::to_string(i), root, Vec3(x0, y0, z), Vec3(x1, y1, next), WallColor);

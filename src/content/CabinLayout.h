@@ -111,6 +111,11 @@ constexpr Vec3 GunMountLeft{1.0f, 1.2f, 3.2f};        // left door gun, pointing
 constexpr Vec3 GunMountRight{9.5f, 1.2f, 3.2f};       // right door gun, pointing +x
 constexpr Vec3 GunnerSeatLeft{1.8f, 0.0f, 3.2f};      // where the left gunner is held
 constexpr Vec3 GunnerSeatRight{8.7f, 0.0f, 3.2f};     // where the right gunner is held
+// The open gun doors in both side walls, around the guns: along z, and from the sill to the lintel.
+constexpr float GunDoorMinZ = 2.3f;
+constexpr float GunDoorMaxZ = 4.1f;
+constexpr float GunDoorSill = 0.9f;
+constexpr float GunDoorTop = 2.4f;
 constexpr Vec3 HammerRack{3.0f, 1.2f, 0.15f};         // on the rear wall, left of the door
 constexpr Vec3 ExtinguisherRack{3.7f, 1.2f, 0.15f};
 constexpr Vec3 ToolSpot{3.35f, 0.0f, 1.3f};           // where crew mates stand to take a tool

@@ -4,6 +4,7 @@
 #include "content/CabinLayout.h"
 #include "content/FlightHudBuilder.h"
 #include "content/FlightSlotsBuilder.h"
+#include "content/HelicopterBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/InteractionPointsBuilder.h"
 #include "content/ItemModels.h"
@@ -20,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
 #include "engine/render/OffscreenIndicator.h"
+#include "content/OptionsBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -154,6 +156,8 @@ void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);
     BuildHud(scene, canvas, *game);
+    WireHudEditor(scene);
+    BuildHelicopters(scene, cabin, *game);
     BuildNamedGroups(scene, canvas, *game);
     BuildEndScreen(scene, canvas, *game);
     BuildFlightHud(scene);

@@ -134,6 +134,8 @@ public:
     void LockCursor();
     // The drop button: lets go of the tool or cabin item in hand.
     void DropHeld();
+    // The leave-the-gun button: the player gets off the door gun.
+    void LeaveGun();
     // "飞行距离：{m:F0} 米".
     static std::string FormatDistance(float metres);
     // The same text written into out, reusing its storage.
