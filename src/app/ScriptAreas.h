@@ -12,4 +12,5 @@ ScriptArea Player();      // the player's body
 ScriptArea Flight();      // the route's ledger and the flight timeline, damage on demand
 ScriptArea Progression(); // coins
 ScriptArea Cabin();       // baggage and the held item
+ScriptArea Crew();        // the crew mates
 } // namespace app::script_areas

@@ -39,6 +39,7 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Flight(),
         script_areas::Progression(),
         script_areas::Cabin(),
+        script_areas::Crew(),
     });
     return registry;
 }

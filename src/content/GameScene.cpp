@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/ExitKey.h"
 #include "game/flow/ExitScreenPause.h"
+#include "game/bots/BotWorkPlaces.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameUiStateReporter.h"
 
@@ -138,6 +139,12 @@ void BuildGameScene(engine::Scene& scene) {
     game->groundLayer = Layers::GroundMask;
     game->playerTemplate = PlayerTemplate();
     game->botTemplate = BotTemplate();
+    // Where the crew mates fetch tools and the points they wander between.
+    auto* places = controller->AddComponent<game::BotWorkPlaces>();
+    places->hammerExtinguisherSpot = kit::FindOrNode(scene, cabinRoot, "ToolSpot", nullptr, L::ToolSpot);
+    for (size_t i = 0; i < L::PatrolPoints.size(); ++i)
+        places->randomPatrol.emplace_back(
+            kit::FindOrNode(scene, cabinRoot, "PatrolPoint_" + std::to_string(i), nullptr, L::PatrolPoints[i]));
 
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);

@@ -225,8 +225,12 @@ void NavMeshAgent::Step(float dt) {
             desired = VecMath::Normalized(to) * sp;
         }
     }
+    if (obstacleAvoidance && VecMath::SqrMagnitude(desired) > 1e-6f) desired = w->AvoidingVelocity(*this, desired);
     currentVelocity = VecMath::MoveTowards(currentVelocity, desired, std::max(acceleration, 0.0f) * dt);
-    if (VecMath::SqrMagnitude(currentVelocity) > 1e-10f) {
+    Vec3 push = obstacleAvoidance ? w->Separation(*this) : Vec3(0.0f);
+    const float pushLimit = 0.5f * radius;
+    if (VecMath::SqrMagnitude(push) > pushLimit * pushLimit) push = VecMath::Normalized(push) * pushLimit;
+    if (VecMath::SqrMagnitude(currentVelocity) > 1e-10f || VecMath::SqrMagnitude(push) > 1e-10f) {
         Vec3 step = currentVelocity * dt;
         // Never overshoot the end of the path.
         if (following && corners.size() == 2) {
@@ -234,6 +238,7 @@ void NavMeshAgent::Step(float dt) {
             float len = glm::length(step);
             if (len > left && len > 0.0f) step *= left / len;
         }
+        step += push;
         Vec3 target = position + step;
         st->corridor.movePosition(&target.x, w->Query(), &st->filter);
         const float* p = st->corridor.getPos();
