@@ -344,7 +344,7 @@ void Bot::Update() {
         nearbyTimer = 0.5f;
         CheckNearby();
     }
-    if (Now() < pauseUntil) StopMoving();
+    agent->SetIsStopped(Now() < pauseUntil);
     shooting = false;
     ExecuteTask();
     thinkTimer -= engine::Time::DeltaTime();
@@ -756,10 +756,8 @@ bool Bot::UpdateStationBehavior() {
             nearbyTimer = 0.5f;
             CheckNearby();
         }
-        if (Now() < pauseUntil) {
-            StopMoving();
-            return true;
-        }
+        agent->SetIsStopped(Now() < pauseUntil);
+        if (Now() < pauseUntil) return true;
         if (blockedTimer > 1.8f || (!a->pathPending() && a->hasPath() && a->pathStatus() != engine::NavMeshPathStatus::PathComplete)) {
             ReleaseStation();
             return false;
