@@ -1,4 +1,5 @@
 #include "app/ScriptAreas.h"
+#include "app/ScriptCall.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "game/bots/Bot.h"
@@ -25,8 +26,21 @@ void dumpCrew(const engine::Scene&, nlohmann::json& s) {
     }
     s["crew"] = std::move(crew);
 }
+
+// The crew mates stop working and stand where they are, so a script sees the flight without them.
+bool crewIdle(ScriptCall&) {
+    if (const game::GameManager* gm = game::GameManager::Instance)
+        for (const auto& ref : gm->offlineBots)
+            if (game::Bot* bot = ref.Get()) {
+                bot->ReleaseStation();
+                bot->SetEnabled(false);
+            }
+    return true;
+}
 } // namespace
 
-ScriptArea Crew() { return {"crew", {}, {dumpCrew}}; }
+ScriptArea Crew() {
+    return {"crew", {{"crew-idle", {}, "stop the crew mates working: they stand where they are", crewIdle}}, {dumpCrew}};
+}
 
 } // namespace app::script_areas
