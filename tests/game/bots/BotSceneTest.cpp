@@ -89,9 +89,9 @@ TEST(BotBody, BoardedWithin8MetresOfTheCabinPointElseWalksIn) {
     EXPECT_TRUE(near->IsBoarded);
     EXPECT_FALSE(far->IsBoarded);
     EXPECT_TRUE(far->agent->hasPath()) << "it heads for the cabin point";
-    c.world.Run(3.0f, 1.0f / 60.0f);
+    for (int i = 0; i < 180 && !far->IsBoarded; ++i) c.world.Frames(1, 1.0f / 60.0f);
     EXPECT_TRUE(far->IsBoarded);
-    EXPECT_LT(Flat(far->transform()->position(), cabin), 3.0f);
+    EXPECT_LT(Flat(far->transform()->position(), cabin), 2.1f) << "boarded on reaching the cabin point";
 }
 
 TEST(BotBody, WithoutARespawnPointACrewMateCountsAsBoardedWhereItStands) {
@@ -135,12 +135,14 @@ TEST(BotBody, LongTurbulenceKeepsCrewDownUntilItStopsAndAPushUntilItEnds) {
     EXPECT_TRUE(bot->isRagdolled);
     c.world.Run(3.0f, 0.05f);
     EXPECT_TRUE(bot->isRagdolled) << "down while it lasts";
-    bot->ReceiveSkillForce(bot->transform()->position() + Vec3(1, 0, 0), false);
+    // A push during the turbulence: up only once both are over.
+    const float pushedAt = engine::Time::GameTime();
+    bot->ReceiveSkillForce(bot->transform()->position() - Vec3(0, 0, 1), false);
+    c.world.Run(1.0f, 0.05f);
     hazards.turbulence = false;
-    c.world.Run(1.0f, 0.05f);
-    EXPECT_TRUE(bot->isRagdolled) << "the push lasts 1.5 s";
-    c.world.Run(1.0f, 0.05f);
+    for (int i = 0; i < 100 && bot->isRagdolled; ++i) c.world.Frames(1, 0.05f);
     EXPECT_FALSE(bot->isRagdolled);
+    EXPECT_GE(engine::Time::GameTime() - pushedAt, 1.5f - 1e-3f) << "the push lasts 1.5 s";
 }
 
 TEST(BotBody, SeatedGunnerStandsUpEvenWhenSittingWasClearedFirst) {
