@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 
@@ -200,7 +201,12 @@ void NavMeshAgent::RefreshCorners() {
     }
 }
 
-void NavMeshAgent::Update() { Step(Time::DeltaTime()); }
+void NavMeshAgent::Update() {
+    const auto start = std::chrono::steady_clock::now();
+    Step(Time::DeltaTime());
+    if (NavMeshWorld* w = World())
+        w->AddCrowdSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
 
 void NavMeshAgent::Step(float dt) {
     if (dt <= 0.0f || !isOnNavMesh()) return;

@@ -71,6 +71,9 @@ public:
     void Register(NavMeshObstacle* obstacle);
     void Unregister(NavMeshObstacle* obstacle);
     size_t AgentCount() const { return agents.size(); }
+    // Seconds spent stepping the agents (path following and crowd avoidance) since the world was made.
+    double CrowdSeconds() const { return crowdSeconds; }
+    void AddCrowdSeconds(double seconds) { crowdSeconds += seconds; }
 
 private:
     friend class NavMeshAgent;
@@ -84,6 +87,7 @@ private:
     std::vector<NavMeshObstacle*> obstacles;
     struct Avoidance;
     std::unique_ptr<Avoidance> avoidance;
+    double crowdSeconds = 0.0;
 };
 
 } // namespace engine

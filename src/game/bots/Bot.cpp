@@ -50,11 +50,10 @@ Vec3 Flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
 Bot::Bot() : route(std::make_unique<engine::NavMeshPath>()) {
     candidates.reserve(16);
     allPoints.reserve(128);
-    allBots.reserve(8);
     stationEnemies.reserve(4);
 }
 
-Bot::~Bot() = default;
+Bot::~Bot() { std::erase(activeCrew, this); }
 
 bool Bot::IsGunning() const { return stationGun && stationArrived; }
 bool Bot::SeekingStation() const { return (stationPlane || stationGun) && !stationArrived; }
@@ -359,7 +358,14 @@ void Bot::Update() {
     UpdateEquipment();
 }
 
-void Bot::OnDisable() { ReleaseStation(); }
+void Bot::OnEnable() {
+    if (std::find(activeCrew.begin(), activeCrew.end(), this) == activeCrew.end()) activeCrew.push_back(this);
+}
+
+void Bot::OnDisable() {
+    std::erase(activeCrew, this);
+    ReleaseStation();
+}
 
 // ---- tasks -----------------------------------------------------------------------------------
 
@@ -377,9 +383,7 @@ bool Bot::SameTask(const InteractionPoint* a, const InteractionPoint* b) {
 
 bool Bot::IsClaimedByOtherBot(const InteractionPoint* point) const {
     if (!point) return false;
-    auto& bots = const_cast<std::vector<Bot*>&>(allBots);
-    gameObject()->scene()->FindObjectsOfType(bots, false);
-    for (const Bot* other : bots) {
+    for (const Bot* other : activeCrew) {
         if (other == this || !other->IsActiveAndEnabled() || other->isRagdolled || other->falling || !other->AgentReady())
             continue;
         const InteractionPoint* t = other->task.Get();
@@ -523,8 +527,7 @@ bool Bot::CanStartFlight() const {
 bool Bot::TryChooseDepartureTask() {
     if (!CanStartFlight()) return false;
     if (const InteractionPoint* t = task.Get(); t && t->Type == InteractableType::Lever) return false;
-    gameObject()->scene()->FindObjectsOfType(allBots, false);
-    for (const Bot* other : allBots)
+    for (const Bot* other : activeCrew)
         if (other != this && other->IsActiveAndEnabled() && other->task && other->task->Type == InteractableType::Lever &&
             other->CanStartFlight())
             return false;
@@ -788,8 +791,7 @@ bool Bot::UpdateStationBehavior() {
         if (engine::Rigidbody* body = RB.Get()) body->SetPosition(seat);
     } else if (BotPilotSeat* plane = stationPlane) {
         bool otherOnDisaster = false;
-        gameObject()->scene()->FindObjectsOfType(allBots, false);
-        for (const Bot* other : allBots)
+        for (const Bot* other : activeCrew)
             if (other != this && other->task && IsWorkTask(other->task->Type)) otherOnDisaster = true;
         if (timeline->HasAnyDisaster() && !otherOnDisaster) {
             ReleaseStation();

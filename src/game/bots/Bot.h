@@ -182,7 +182,10 @@ public:
     void Update() override;
     void FixedUpdateNetwork() override;
     void Render() override;
+    void OnEnable() override;
     void OnDisable() override;
+    // The crew mates that are active and enabled, in the order they were enabled.
+    static const std::vector<Bot*>& ActiveCrew() { return activeCrew; }
 
 private:
     void FinishFrame();
@@ -213,7 +216,7 @@ private:
     std::vector<InteractionPoint*> stationGunPoints;
     std::vector<AIHelicopter*> stationEnemies;
     std::vector<InteractionPoint*> allPoints;
-    std::vector<Bot*> allBots;
+    static inline std::vector<Bot*> activeCrew;
 };
 
 } // namespace game
