@@ -37,10 +37,29 @@ bool crewIdle(ScriptCall&) {
             }
     return true;
 }
+
+// Sends crew mate N (0 for the first) to a floor point, as a patrol would.
+bool crewGo(ScriptCall& c) {
+    const game::GameManager* gm = game::GameManager::Instance;
+    const int n = c.Int("N");
+    if (!gm || n < 0 || static_cast<size_t>(n) >= gm->offlineBots.size() || !gm->offlineBots[static_cast<size_t>(n)])
+        return c.Fail("there is no crew mate " + std::to_string(n));
+    game::Bot* bot = gm->offlineBots[static_cast<size_t>(n)].Get();
+    const engine::Vec3 to(static_cast<float>(c.Number("X")), bot->transform()->position().y, static_cast<float>(c.Number("Z")));
+    if (!bot->SetDestination(to, 2.0f)) return c.Fail("crew mate " + std::to_string(n) + " cannot walk there");
+    // Long enough to get there before it thinks of something else.
+    bot->thinkTimer = 10.0f;
+    return true;
+}
 } // namespace
 
 ScriptArea Crew() {
-    return {"crew", {{"crew-idle", {}, "stop the crew mates working: they stand where they are", crewIdle}}, {dumpCrew}};
+    using K = ScriptCommand::Kind;
+    return {"crew",
+            {{"crew-idle", {}, "stop the crew mates working: they stand where they are", crewIdle},
+             {"crew-go", {{"N", K::Int}, {"X", K::Number}, {"Z", K::Number}},
+              "send crew mate N (0-2) walking to the floor point X Z", crewGo}},
+            {dumpCrew}};
 }
 
 } // namespace app::script_areas
