@@ -39,6 +39,8 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Flight(),
         script_areas::Progression(),
         script_areas::Cabin(),
+        script_areas::Passengers(),
+        script_areas::End(),
         script_areas::Crew(),
     });
     return registry;

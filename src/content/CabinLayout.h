@@ -74,8 +74,14 @@ constexpr Vec3 BagSlot(int i) {
 constexpr std::array<Vec3, 4> HullPanels = {Vec3(0.55f, 1.5f, 10.9f), Vec3(0.55f, 1.5f, 26.5f),
                                             Vec3(9.95f, 1.5f, 26.5f), Vec3(9.95f, 1.5f, 10.9f)};
 constexpr Vec3 HullPanelSize{0.1f, 1.4f, 1.8f};
-// Seats whose passengers a breach of each panel frightens (row, column).
-constexpr std::array<std::array<int, 2>, 4> HullPanelSeats = {{{{1, 0}}, {{7, 0}}, {{7, 3}}, {{1, 3}}}};
+// Seats whose passengers a breach of each panel frightens (row, column): the two rows beside
+// the panel on its side of the aisle.
+constexpr std::array<std::array<std::array<int, 2>, 4>, 4> HullPanelSeats = {{
+    {{{{1, 0}}, {{1, 1}}, {{2, 0}}, {{2, 1}}}},
+    {{{{7, 0}}, {{7, 1}}, {{8, 0}}, {{8, 1}}}},
+    {{{{7, 2}}, {{7, 3}}, {{8, 2}}, {{8, 3}}}},
+    {{{{1, 2}}, {{1, 3}}, {{2, 2}}, {{2, 3}}}},
+}};
 
 // ---- overwing rows (4 and 5): fires break out in the aisle there, ice forms on their windows ----
 constexpr float WingMinZ = 16.1f;

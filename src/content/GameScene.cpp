@@ -2,18 +2,23 @@
 #include "content/BotTemplate.h"
 #include "content/CabinBuilder.h"
 #include "content/CabinLayout.h"
+#include "content/FlightHudBuilder.h"
 #include "content/FlightSlotsBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/InteractionPointsBuilder.h"
 #include "content/ItemModels.h"
 #include "content/Layers.h"
 #include "content/MenuBuilder.h"
+#include "content/PassengerBuilder.h"
+#include "content/PlaneBuilder.h"
 #include "content/PlayerTemplate.h"
 #include "content/SceneKit.h"
 #include "content/SceneNames.h"
 #include "engine/Transform.h"
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/OffscreenIndicator.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -22,7 +27,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/ExitKey.h"
 #include "game/flow/ExitScreenPause.h"
-#include "game/bots/BotWorkPlaces.h"
+#include "game/flight/ObjectiveQueue.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameUiStateReporter.h"
 
@@ -48,6 +53,9 @@ void BuildCamera(engine::Scene& scene, game::GameManager& game) {
     engine::GameObject* camObject = scene.CreateObject(names::MainCamera, holder->transform());
     camObject->SetTag(names::MainCameraTag);
     auto* cam = camObject->AddComponent<engine::Camera>();
+    camObject->AddComponent<engine::CameraShake>();
+    // Arrows at the screen edge towards marked places out of view (the jump zone once it opens).
+    camObject->AddComponent<engine::OffscreenIndicator>()->viewCamera = cam;
     cam->fieldOfView = 65.0f;
     cam->nearClipPlane = 0.05f;
     game.camHolder = holder;
@@ -124,6 +132,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildLight(scene, cabin);
     BuildFlightSlots(scene, cabin);
     BuildInteractionPoints(scene);
+    BuildPassengers(scene);
     ItemModels::BuildLibrary(scene);
 
     engine::GameObject* controller = scene.CreateObject(names::GameController);
@@ -132,6 +141,7 @@ void BuildGameScene(engine::Scene& scene) {
     controller->AddComponent<game::ExitKey>();
 
     BuildCamera(scene, *game);
+    BuildPlane(scene, cabin, *game);
     // The cabin's markers, or new points at the layout poses when the cabin lacks them.
     engine::Transform* cabinRoot = cabin ? cabin->transform() : nullptr;
     game->startingSpawn = kit::FindOrNode(scene, cabinRoot, names::StartingSpawn, nullptr, L::StartingSpawn);
@@ -139,19 +149,23 @@ void BuildGameScene(engine::Scene& scene) {
     game->groundLayer = Layers::GroundMask;
     game->playerTemplate = PlayerTemplate();
     game->botTemplate = BotTemplate();
-    // Where the crew mates fetch tools and the points they wander between.
-    auto* places = controller->AddComponent<game::BotWorkPlaces>();
-    places->hammerExtinguisherSpot = kit::FindOrNode(scene, cabinRoot, "ToolSpot", nullptr, L::ToolSpot);
-    for (size_t i = 0; i < L::PatrolPoints.size(); ++i)
-        places->randomPatrol.emplace_back(
-            kit::FindOrNode(scene, cabinRoot, "PatrolPoint_" + std::to_string(i), nullptr, L::PatrolPoints[i]));
 
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);
     BuildHud(scene, canvas, *game);
     BuildNamedGroups(scene, canvas, *game);
     BuildEndScreen(scene, canvas, *game);
+    BuildFlightHud(scene);
+    BuildSettlementCard(scene);
     BuildExitPanel(scene, canvas, *game);
+
+    // Where the crew mates fetch tools and the points they wander between.
+    if (auto* objectives = scene.FindObjectOfType<game::ObjectiveQueue>(true)) {
+        objectives->hammerExtinguisherSpot = kit::FindOrNode(scene, cabinRoot, "ToolSpot", nullptr, L::ToolSpot);
+        for (size_t i = 0; i < L::PatrolPoints.size(); ++i)
+            objectives->randomPatrol.emplace_back(
+                kit::FindOrNode(scene, cabinRoot, "PatrolPoint_" + std::to_string(i), nullptr, L::PatrolPoints[i]));
+    }
 
     // Every static collider is in place: the crew mates' navigation mesh is baked from them.
     scene.System<engine::NavMeshWorld>().Bake();

@@ -222,6 +222,16 @@ void UiEvents::CollectPaintOrder(const Scene& scene, std::vector<Item>& out) {
         collect(canvas, canvas->gameObject(), canvas->CanvasRect(), 1.0f, out, canvas);
 }
 
+void UiEvents::CollectWorldPaintOrder(const Scene& scene, std::vector<Item>& out) {
+    out.clear();
+    static std::vector<Canvas*> canvases;
+    canvases.clear();
+    scene.FindObjectsOfType<Canvas>(canvases, false);
+    for (Canvas* canvas : canvases)
+        if (canvas->mode == Canvas::Mode::World)
+            collect(canvas, canvas->gameObject(), canvas->CanvasRect(), 1.0f, out, canvas);
+}
+
 Vec2 UiEvents::ScreenToCanvas(const Canvas& canvas, Vec2 px) { return px / canvas.ScaleFactor(); }
 
 namespace {

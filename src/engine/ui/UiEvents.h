@@ -24,6 +24,9 @@ public:
     // Every shown graphic of the screen canvases, back to front: canvases by sorting order (then
     // scene order), and within a canvas in hierarchy order. `out` is cleared and reused.
     static void CollectPaintOrder(const Scene& scene, std::vector<Item>& out);
+    // Every shown graphic of the world canvases (name tags, bubbles), canvas by canvas in scene
+    // order, each in hierarchy order; rects in the canvas' own units. `out` is cleared and reused.
+    static void CollectWorldPaintOrder(const Scene& scene, std::vector<Item>& out);
     // The control under a screen point in pixels: the topmost graphic that catches pointer hits
     // decides, and its nearest Selectable (itself or a parent) answers. Null over nothing.
     static Selectable* HitTest(const Scene& scene, Vec2 screenPixels);

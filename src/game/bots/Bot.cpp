@@ -14,12 +14,13 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
 #include "game/bots/BotHazards.h"
-#include "game/bots/BotPilotSeat.h"
 #include "game/bots/BotRules.h"
-#include "game/bots/BotWorkPlaces.h"
+#include "game/flight/ObjectiveQueue.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/plane/AIHelicopter.h"
+#include "game/plane/PlaneSteering.h"
+#include "game/plane/PlaneView.h"
 #include "game/player/InteractionPoint.h"
 #include "game/player/MachineGun.h"
 #include "game/player/Player.h"
@@ -55,6 +56,7 @@ Bot::Bot() : route(std::make_unique<engine::NavMeshPath>()) {
 
 Bot::~Bot() { std::erase(activeCrew, this); }
 
+bool Bot::IsPiloting() const { return stationPlane && stationArrived; }
 bool Bot::IsGunning() const { return stationGun && stationArrived; }
 bool Bot::SeekingStation() const { return (stationPlane || stationGun) && !stationArrived; }
 
@@ -419,7 +421,7 @@ bool Bot::ChooseTask() {
         }
         candidates[j] = c;
     }
-    const BotWorkPlaces* places = BotWorkPlaces::Instance;
+    const ObjectiveQueue* places = ObjectiveQueue::Instance;
     for (InteractionPoint* c : candidates) {
         const bool needsExtinguisher = c->Type == InteractableType::Fires;
         const bool hasTool = needsExtinguisher ? hasExtinguisher : hasHammer;
@@ -441,7 +443,7 @@ bool Bot::ChooseTask() {
 }
 
 void Bot::RandomPatrol() {
-    const BotWorkPlaces* places = BotWorkPlaces::Instance;
+    const ObjectiveQueue* places = ObjectiveQueue::Instance;
     if (!places || places->randomPatrol.empty()) return;
     const int count = static_cast<int>(places->randomPatrol.size());
     const ScenarioManager* timeline = ScenarioManager::Instance;
@@ -625,8 +627,8 @@ bool Bot::TryTakeGun() {
             gun->ReleaseBot(this);
             continue;
         }
-        if (stationPlane) {
-            stationPlane->ReleaseBot(this);
+        if (PlaneSteering* plane = stationPlane.Get()) {
+            plane->ReleaseBot(this);
             stationPlane = nullptr;
         }
         stationGun = gun;
@@ -664,7 +666,9 @@ Vec2 Bot::ChooseAssistantInput() {
     Vec2 input = BotRules::IdleWander(Now(), static_cast<int>(gameObject()->InstanceId()));
     const GameManager* gm = GameManager::Instance;
     const ScenarioManager* timeline = ScenarioManager::Instance;
-    const engine::Transform* frame = stationPlane ? stationPlane->PlaneFrame() : nullptr;
+    const engine::Transform* frame = nullptr;
+    if (const PlaneView* view = PlaneView::Instance)
+        if (const engine::Animator* body = view->PlaneAnim.Get()) frame = body->transform();
     if (!frame && timeline) frame = timeline->transform();
     if (frame && gm && gm->respawnPoint && threatLayers) {
         const Vec3 forward = frame->forward(), right = frame->right(), up = frame->up();
@@ -705,7 +709,7 @@ void Bot::ReleaseStation() {
     }
     stationGunSeat = nullptr;
     gunnerObservationRemaining = -1.0f;
-    if (stationPlane) stationPlane->ReleaseBot(this);
+    if (PlaneSteering* plane = stationPlane.Get()) plane->ReleaseBot(this);
     if (MachineGun* gun = stationGun.Get()) gun->ReleaseBot(this);
     stationPlane = nullptr;
     stationGun = nullptr;
@@ -731,18 +735,18 @@ bool Bot::UpdateStationBehavior() {
         if (!gun->IsActiveAndEnabled() || gun->CurrentBot.Get() != this || gun->currentPlayerAttached) ReleaseStation();
         else if (!UpdateGunnerEngagement()) ReleaseStation();
     }
-    if (stationPlane) {
-        if (stationPlane->BotPilot() != this || stationPlane->HasPlayerPilot() || (stationArrived && Now() > stationUntil))
+    if (const PlaneSteering* plane = stationPlane.Get()) {
+        if (plane->BotPilot() != this || plane->HasPlayerPilot() || (stationArrived && Now() > stationUntil))
             ReleaseStation();
     }
     if (!stationPlane && !stationGun) {
         if (Now() < nextStationDecision) return false;
         nextStationDecision = Now() + std::max(0.2f, stationDecisionInterval) + engine::Random::Range(0.0f, 0.5f);
         if (FindStationEnemy(nullptr) && TryTakeGun()) return true;
-        BotPilotSeat* plane = BotPilotSeat::Instance;
+        PlaneSteering* plane = gm->planeSteering.Get();
         if (task || timeline->HasAnyDisaster() || !plane || plane->HasPlayerPilot() || !plane->TryAssignBot(this)) return false;
-        engine::Transform* seat = plane->PilotSeat();
-        if (!seat || !SetDestination(seat->position(), 3.0f)) {
+        const engine::GameObject* seat = plane->detectionPilot1.Get();
+        if (!seat || !SetDestination(seat->transform()->position(), 3.0f)) {
             plane->ReleaseBot(this);
             return false;
         }
@@ -789,7 +793,7 @@ bool Bot::UpdateStationBehavior() {
         sitPos = seat;
         transform()->SetPosition(seat);
         if (engine::Rigidbody* body = RB.Get()) body->SetPosition(seat);
-    } else if (BotPilotSeat* plane = stationPlane) {
+    } else if (PlaneSteering* plane = stationPlane.Get()) {
         bool otherOnDisaster = false;
         for (const Bot* other : activeCrew)
             if (other != this && other->task && IsWorkTask(other->task->Type)) otherOnDisaster = true;
@@ -805,7 +809,7 @@ bool Bot::UpdateStationBehavior() {
         assistantInput.x = engine::Mathf::MoveTowards(assistantInput.x, wantedAssistantInput.x, dt);
         assistantInput.y = engine::Mathf::MoveTowards(assistantInput.y, wantedAssistantInput.y, dt);
         plane->SetBotInput(this, assistantInput);
-        if (engine::Transform* seat = plane->PilotSeat()) TurnTowards(seat->forward());
+        if (const engine::GameObject* seat = plane->detectionPilot1.Get()) TurnTowards(seat->transform()->forward());
     }
     return true;
 }

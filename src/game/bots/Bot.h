@@ -23,9 +23,9 @@ class Transform;
 namespace game {
 
 class AIHelicopter;
-class BotPilotSeat;
 class InteractionPoint;
 class MachineGun;
+class PlaneSteering;
 
 // A computer-controlled crew mate. It walks in through the rear door, then each moment mans a
 // door gun against a helicopter, flies the plane when nothing else needs doing, repairs hull
@@ -108,7 +108,7 @@ public:
     engine::Vec2 pilotShiftDuration{45.0f, 60.0f};
     // "敌人全部消失后，留在炮台座位观察的时间范围（秒）。"
     engine::Vec2 gunnerObservationDuration{3.0f, 5.0f};
-    BotPilotSeat* stationPlane = nullptr;
+    engine::Ref<PlaneSteering> stationPlane;
     engine::Ref<MachineGun> stationGun;
     engine::Ref<engine::Transform> stationGunSeat;
     engine::Vec3 stationStandingPosition{0.0f};
@@ -129,7 +129,7 @@ public:
     void RandomizeGlasses();
 
     bool CanStartFlight() const;
-    bool IsPiloting() const { return stationPlane && stationArrived; }
+    bool IsPiloting() const;
     bool IsGunning() const;
     bool SeekingStation() const;
     bool IsCrashing() const { return crashing; }

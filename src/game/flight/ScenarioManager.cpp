@@ -1,7 +1,9 @@
 #include "game/flight/ScenarioManager.h"
+#include "game/plane/PlaneView.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
@@ -14,6 +16,7 @@
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightRules.h"
 #include "game/flow/GameManager.h"
+#include "game/passengers/Passenger.h"
 #include "game/tutorial/Tutorial.h"
 #include <algorithm>
 
@@ -103,7 +106,14 @@ void ScenarioManager::StartFlight() {
     FlightTime = 0.0f;
     Stability = 1.0f;
     RefreshDepartureGuide();
-    // Passengers start their demand cycle here once they exist.
+    // Every passenger starts its demand cycle, in the order of their identities.
+    if (engine::Scene* s = scene()) {
+        s->FindObjectsOfType<Passenger>(passengerScratch);
+        std::sort(passengerScratch.begin(), passengerScratch.end(),
+                  [](const Passenger* a, const Passenger* b) { return a->InstanceId() < b->InstanceId(); });
+        for (size_t i = 0; i < passengerScratch.size(); ++i) passengerScratch[i]->BeginFlightDemand(static_cast<int>(i));
+        passengerScratch.clear();
+    }
     NextScenarioAt = static_cast<float>(engine::Random::Range(20, 30));
     suppressTaskRewards = true;
     for (int i = 0; i < HullCount; ++i) RepairHullPart(i);
@@ -140,6 +150,7 @@ void ScenarioManager::ResumeFlight() {
     Stability = 1.0f;
     crashForce = 0.0f;
     DebugCompleteTasks();
+    if (PlaneView* view = PlaneView::Instance) view->ResumeFlight();
     NextScenarioAt = FlightTime + engine::Random::Range(20.0f, 30.0f);
     for (auto& fire : endFires) StopAndClear(fire.Get());
     WriteGauge();
@@ -221,7 +232,9 @@ void ScenarioManager::BreakHull(int index) {
         sound->pitch = engine::Random::Range(0.7f, 1.0f);
         sound->Play();
     }
-    // The passengers seated by this part react to the breach once they exist.
+    for (const auto& ref : *HullPassengers()[static_cast<size_t>(index)])
+        if (Passenger* passenger = ref.Get(); passenger && passenger->gameObject()->activeInHierarchy())
+            passenger->RPC_HullBreach();
     if (auto* alarm = lights.Get()) alarm->SetBool("Red", true);
     ShowNotice("修复机身破损！", 3.0f);
 }

@@ -144,6 +144,8 @@ private:
 
     // Free slots while picking random ones; reserved once so strikes allocate nothing.
     std::vector<int> scratch;
+    // Passengers found at take-off.
+    std::vector<Passenger*> passengerScratch;
 };
 
 } // namespace game

@@ -7,10 +7,12 @@
 #include "game/cabin/BaggageColor.h"
 #include "game/cabin/DroppedFlightItem.h"
 #include "game/cabin/FlightBaggage.h"
+#include "game/cabin/FlightItem.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/passengers/Passenger.h"
 #include "game/player/Player.h"
 #include "game/tutorial/Tutorial.h"
 #include <cmath>
@@ -53,6 +55,7 @@ Player* LocalPlayer() {
 void InteractionPoint::Awake() {
     if (!door) door = GetComponent<engine::Animator>();
     if (!interactionCollider) interactionCollider = GetComponent<engine::Collider>();
+    if (!p) p = GetComponent<Passenger>();
 }
 
 bool InteractionPoint::CannotInteract() const {
@@ -60,9 +63,13 @@ bool InteractionPoint::CannotInteract() const {
     switch (Type) {
     case InteractableType::Lever:
         return consumed || !timeline || timeline->FlightActive;
-    case InteractableType::Passenger:
-        // Passengers are served once the passenger component is on board.
-        return true;
+    case InteractableType::Passenger: {
+        const Passenger* passenger = p.Get();
+        if (!passenger) return true;
+        if (passenger->NeedsCalming() || passenger->WantsFood) return false;
+        const FlightEconomy* ledger = FlightEconomy::Instance;
+        return !ledger || !ledger->HeldItem;
+    }
     case InteractableType::HullHammerRepair:
         return !timeline || !timeline->IsHullBroken(hullIndex);
     case InteractableType::Bag: {
@@ -92,8 +99,13 @@ bool InteractionPoint::CanInteract(Player* player) const {
         return player && !player->hasHammer;
     case InteractableType::Extingisher:
         return player && !player->hasExtinguisher;
-    case InteractableType::Passenger:
-        return false;
+    case InteractableType::Passenger: {
+        const Passenger* passenger = p.Get();
+        if (!passenger) return false;
+        if (ledger && ledger->HeldItem)
+            return ledger->HeldItem->Kind == FlightItemKind::Prank || passenger->CanAcceptFood(ledger->HeldItem);
+        return passenger->NeedsCalming();
+    }
     case InteractableType::HullHammerRepair:
     case InteractableType::Ice:
         return player && player->hasHammer;
@@ -107,18 +119,21 @@ bool InteractionPoint::CanInteract(Player* player) const {
         const DroppedFlightItem* item = GetComponent<DroppedFlightItem>();
         return item && item->CanPickup(player);
     }
-    case InteractableType::Chair:
+    case InteractableType::Chair: {
         // A seated player stands up by walking; another seat is no offer meanwhile.
-        return !(player && player->isSitting);
+        if (player && player->isSitting) return false;
+        const Passenger* sitter = occupant.Get();
+        return !sitter || sitter->IsWandering();
+    }
     default:
         return true;
     }
 }
 
 bool InteractionPoint::CanTarget(Player* player) const {
-    if (Type == InteractableType::Passenger) return CanInteract(player);
-    // Seated, the seat offers nothing to act on: no "坐下" while sitting.
-    if (Type == InteractableType::Chair && player && player->isSitting) return false;
+    if (Type == InteractableType::Passenger) return (p && p->WantsFood) || CanInteract(player);
+    // No "坐下" while sitting, nor on a seat its passenger is in.
+    if (Type == InteractableType::Chair) return CanInteract(player);
     if (!CannotInteract()) return true;
     if (Type == InteractableType::Bag) {
         FlightBaggage* bag = GetComponent<FlightBaggage>();
@@ -143,7 +158,15 @@ void InteractionPoint::GetPrompt(Player* player, std::string& out) const {
     case InteractableType::Door: out.assign(doorOpened ? "关闭舱门" : "打开舱门"); break;
     case InteractableType::Hammer: out.assign("拿起锤子"); break;
     case InteractableType::Extingisher: out.assign("拿起灭火器"); break;
-    case InteractableType::Passenger: out.assign(ledger && ledger->HeldItem ? "使用" : "系好安全带"); break;
+    case InteractableType::Passenger: {
+        const Passenger* passenger = p.Get();
+        if (ledger && ledger->HeldItem) out.assign("使用");
+        else if (passenger && passenger->WantsFood)
+            out.assign(passenger->Need == PassengerNeed::Drink ? "乘客需要饮料" : "乘客需要食物");
+        else if (passenger && (passenger->IsDistressed || passenger->IsPanicked)) out.assign("安抚乘客");
+        else out.assign("系好安全带");
+        break;
+    }
     case InteractableType::HullHammerRepair:
         if (player && player->hasHammer) progress("修理", FormatDefault(hullcurrentHits), "5");
         else out.assign("需要锤子才能修理！");
@@ -196,6 +219,10 @@ void InteractionPoint::RPC_RequestInteraction() {
         break;
     case InteractableType::DroppedItem:
         if (DroppedFlightItem* item = GetComponent<DroppedFlightItem>()) item->Pickup(player);
+        break;
+    case InteractableType::Passenger:
+        if (FlightEconomy* ledger = FlightEconomy::Instance; ledger && ledger->HeldItem) ledger->UseItem(p.Get());
+        else if (Passenger* passenger = p.Get()) passenger->CalmDown();
         break;
     case InteractableType::Chair:
         if (player) {
@@ -278,6 +305,7 @@ bool InteractionPoint::CanBotInteract(Bot* bot) const {
     switch (Type) {
     case InteractableType::Lever: return bot->CanStartFlight();
     case InteractableType::Door: return !doorOpened;
+    case InteractableType::Passenger: return p && p->NeedsCalming();
     case InteractableType::HullHammerRepair:
     case InteractableType::Ice: return bot->hasHammer;
     case InteractableType::Bag: return true;
@@ -295,6 +323,9 @@ bool InteractionPoint::BotInteract(Bot* bot) {
         break;
     case InteractableType::Door:
         ToggleDoor(true);
+        break;
+    case InteractableType::Passenger:
+        if (Passenger* passenger = p.Get()) passenger->CalmDown();
         break;
     default:
         WorkOnTask();

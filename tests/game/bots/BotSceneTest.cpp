@@ -7,10 +7,11 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/bots/Bot.h"
 #include "game/bots/BotHazards.h"
-#include "game/bots/BotWorkPlaces.h"
+#include "game/flight/ObjectiveQueue.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/plane/PlaneSteering.h"
 #include "game/player/InteractionPoint.h"
 #include <gtest/gtest.h>
 #include <vector>
@@ -43,9 +44,11 @@ struct Crew {
         ScenarioManager::Instance->StartFlight();
         world.Frames(1);
     }
-    Bot* Spawn(Vec3 at) {
+    // A crew mate at a point; unless asked, it keeps away from the flying seat and the guns.
+    Bot* Spawn(Vec3 at, bool stations = false) {
         engine::GameObject* g = world.scene().Instantiate(GameManager::Instance->botTemplate, at, engine::VecMath::Identity());
         Bot* bot = g->GetComponent<Bot>();
+        if (!stations) bot->nextStationDecision = 1e9f;
         world.Frames(1);
         return bot;
     }
@@ -161,7 +164,7 @@ TEST(BotBody, SeatedGunnerStandsUpEvenWhenSittingWasClearedFirst) {
 
 TEST(BotTasks, ChooseTaskRefusals) {
     Crew c;
-    BotWorkPlaces* places = BotWorkPlaces::Instance;
+    ObjectiveQueue* places = ObjectiveQueue::Instance;
     ASSERT_NE(places, nullptr);
     ASSERT_TRUE(places->hammerExtinguisherSpot);
     Bot* bot = c.Spawn(Vec3(5.25f, 0.0f, 12.0f));
@@ -229,9 +232,11 @@ TEST(BotTasks, RepairsAStrikeEvery0Point4SecondsAndExtinguishesAUnitEvery0Point6
     bot->thinkTimer = 0.0f;
     c.timeline().BreakHull(0);
     InteractionPoint* panel = c.Point(InteractableType::HullHammerRepair, 0);
-    // Walk there, then count strikes.
-    for (int i = 0; i < 300 && panel->HullcurrentHits() < 1.0f; ++i) c.world.Frames(1, 1.0f / 60.0f);
-    ASSERT_GE(panel->HullcurrentHits(), 1.0f);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->CannotInteract());
+    // Walk there (calming the passengers it passes first), then count strikes.
+    for (int i = 0; i < 3600 && panel->HullcurrentHits() < 1.0f; ++i) c.world.Frames(1, 1.0f / 60.0f);
+    ASSERT_GE(panel->HullcurrentHits(), 1.0f) ;
     c.world.Run(1.0f, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(panel->HullcurrentHits(), 3.0f) << "strikes at 0, 0.4 and 0.8 s";
     c.world.Run(0.8f, 1.0f / 60.0f);
@@ -241,7 +246,7 @@ TEST(BotTasks, RepairsAStrikeEvery0Point4SecondsAndExtinguishesAUnitEvery0Point6
     bot->hasHammer = false;
     c.timeline().TriggerFire(1);
     InteractionPoint* fire = c.Point(InteractableType::Fires, 1);
-    for (int i = 0; i < 600 && fire->HullcurrentHits() <= 0.0f; ++i) c.world.Frames(1, 1.0f / 60.0f);
+    for (int i = 0; i < 3600 && fire->HullcurrentHits() <= 0.0f; ++i) c.world.Frames(1, 1.0f / 60.0f);
     ASSERT_GT(fire->HullcurrentHits(), 0.0f);
     EXPECT_TRUE(bot->shooting || c.timeline().Fires[1]);
     c.world.Run(1.0f, 1.0f / 60.0f);
@@ -253,7 +258,7 @@ TEST(BotTasks, RepairsAStrikeEvery0Point4SecondsAndExtinguishesAUnitEvery0Point6
 TEST(BotTasks, EmptyOrMissingPatrolPointsLeaveTheCrewMateStanding) {
     Crew c;
     Bot* bot = c.Spawn(Vec3(5.25f, 0.0f, 12.0f));
-    BotWorkPlaces* places = BotWorkPlaces::Instance;
+    ObjectiveQueue* places = ObjectiveQueue::Instance;
     auto kept = places->randomPatrol;
     places->randomPatrol.clear();
     bot->RandomPatrol();
@@ -291,6 +296,25 @@ TEST(BotBody, TwoCrewMatesPassInTheAisleWithoutWalkingThroughEachOther) {
     EXPECT_GT(closest, 0.6f) << "they step round each other";
     EXPECT_GT(a->transform()->position().z, 21.0f);
     EXPECT_LT(b->transform()->position().z, 11.0f);
+}
+
+TEST(BotStations, FliesWhenNothingElseNeedsDoingAndLeavesTheSeatForADisaster) {
+    Crew c;
+    PlaneSteering* plane = GameManager::Instance->planeSteering.Get();
+    ASSERT_NE(plane, nullptr);
+    Bot* bot = c.Spawn(Vec3(5.25f, 0.0f, 30.0f), true);
+    bot->thinkTimer = 100.0f;
+    for (int i = 0; i < 3600 && !bot->IsPiloting(); ++i) c.world.Frames(1, 1.0f / 60.0f);
+    ASSERT_TRUE(bot->IsPiloting()) << bot->Activity();
+    EXPECT_EQ(plane->BotPilot(), bot);
+    const float shift = bot->stationUntil - engine::Time::GameTime();
+    EXPECT_GE(shift, 44.9f);
+    EXPECT_LE(shift, 60.0f);
+    // A breach with nobody else on it: the pilot gets up to help.
+    c.timeline().BreakHull(1);
+    c.world.Frames(2, 1.0f / 60.0f);
+    EXPECT_FALSE(bot->IsPiloting());
+    EXPECT_EQ(plane->BotPilot(), nullptr);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/passengers/Passenger.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include "game/progression/CurrencyManager.h"
@@ -103,7 +104,12 @@ protected:
 
     std::vector<game::FlightBaggage*> Bags() const { return engine.scene()->FindObjectsOfType<game::FlightBaggage>(true); }
     game::FlightBaggage* Bag(int n) const { return Bags().at(static_cast<size_t>(n)); }
+    // A stand-in passenger; the first one clears the cabin of its seated passengers, so the
+    // stand-ins are the only ones the cabin actions can ask or startle.
     FakePassenger* AddPassenger(engine::Vec3 at = engine::Vec3(3.05f, 0.5f, 9.6f)) {
+        for (game::Passenger* seated : engine.scene()->FindObjectsOfType<game::Passenger>(true))
+            engine.scene()->Destroy(seated->gameObject());
+        engine.scene()->FlushDestroys();
         engine::GameObject* g = engine.scene()->CreateObject("FakePassenger");
         g->transform()->SetPosition(at);
         return g->AddComponent<FakePassenger>();
