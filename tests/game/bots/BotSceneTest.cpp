@@ -5,13 +5,17 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/bots/Bot.h"
 #include "game/bots/BotHazards.h"
 #include "game/flight/ObjectiveQueue.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/plane/AIHelicopter.h"
 #include "game/plane/PlaneSteering.h"
+#include "game/player/MachineGun.h"
+#include "game/player/Player.h"
 #include "game/player/InteractionPoint.h"
 #include <gtest/gtest.h>
 #include <vector>
@@ -42,6 +46,13 @@ struct Crew {
         for (auto& ref : GameManager::Instance->offlineBots)
             if (Bot* b = ref.Get()) b->gameObject()->SetActive(false);
         ScenarioManager::Instance->StartFlight();
+        world.Frames(1);
+        // The player waits in the rear corner, out of the crew mates' way.
+        if (Player* player = GameManager::Instance->localPlayer.Get()) {
+            const Vec3 corner(1.0f, 0.05f, 0.8f);
+            player->transform()->SetPosition(corner);
+            if (player->RB) player->RB->SetPosition(corner);
+        }
         world.Frames(1);
     }
     // A crew mate at a point; unless asked, it keeps away from the flying seat and the guns.
@@ -315,6 +326,72 @@ TEST(BotStations, FliesWhenNothingElseNeedsDoingAndLeavesTheSeatForADisaster) {
     c.world.Frames(2, 1.0f / 60.0f);
     EXPECT_FALSE(bot->IsPiloting());
     EXPECT_EQ(plane->BotPilot(), nullptr);
+}
+
+TEST(BotStations, MansTheDoorGunWhileAHelicopterIsInReachThenWatchesAndStandsUp) {
+    Crew c;
+    MachineGun* gun = nullptr;
+    for (InteractionPoint* p : c.world.scene().FindObjectsOfType<InteractionPoint>(true))
+        if (p->Type == InteractableType::MGRight) gun = p->mg.Get();
+    ASSERT_NE(gun, nullptr);
+    if (!gun->pitchPivot) gun->pitchPivot = gun->transform();
+    gun->rightGun = true;
+    // A helicopter off the right side, hovering.
+    engine::GameObject* heli = c.world.scene().CreateObject("Helicopter");
+    heli->transform()->SetPosition(Vec3(60.0f, 0.0f, 5.0f));
+    // A crew mate flying the plane stays in the seat until its shift ends; this one does not fly.
+    GameManager::Instance->planeSteering = nullptr;
+    auto* enemy = heli->AddComponent<AIHelicopter>();
+    Bot* bot = c.Spawn(Vec3(5.25f, 0.0f, 8.0f), true);
+    bot->thinkTimer = 100.0f;
+    for (int i = 0; i < 3600 && !bot->IsGunning(); ++i) {
+        enemy->tripActive = false; // it hovers where it is put
+        heli->transform()->SetPosition(Vec3(60.0f, 0.0f, 5.0f));
+        c.world.Frames(1, 1.0f / 60.0f);
+    }
+    ASSERT_TRUE(bot->IsGunning());
+    EXPECT_EQ(gun->CurrentBot.Get(), bot);
+    EXPECT_EQ(gun->botTarget.Get(), enemy);
+    EXPECT_TRUE(bot->isSitting);
+    EXPECT_TRUE(bot->seatedAtGun);
+    const Vec3 seat = bot->stationGunSeat->position();
+    EXPECT_LT(Flat(bot->transform()->position(), seat), 0.01f) << "held at the gunner's seat";
+
+    // The enemy gone: the gunner keeps watching 3 to 5 s, then stands up where it sat down.
+    enemy->dead = true;
+    const float downAt = engine::Time::GameTime();
+    for (int i = 0; i < 600 && bot->IsGunning(); ++i) c.world.Frames(1, 1.0f / 60.0f);
+    const float watched = engine::Time::GameTime() - downAt;
+    EXPECT_GE(watched, 3.0f);
+    EXPECT_LE(watched, 5.1f);
+    EXPECT_FALSE(bot->isSitting);
+    EXPECT_FALSE(bot->seatedAtGun);
+    EXPECT_EQ(gun->CurrentBot.Get(), nullptr);
+}
+
+TEST(BotStations, APlayerMountingTheGunReleasesTheGunner) {
+    Crew c;
+    MachineGun* gun = nullptr;
+    for (InteractionPoint* p : c.world.scene().FindObjectsOfType<InteractionPoint>(true))
+        if (p->Type == InteractableType::MGRight) gun = p->mg.Get();
+    ASSERT_NE(gun, nullptr);
+    if (!gun->pitchPivot) gun->pitchPivot = gun->transform();
+    gun->rightGun = true;
+    engine::GameObject* heli = c.world.scene().CreateObject("Helicopter");
+    heli->transform()->SetPosition(Vec3(60.0f, 0.0f, 5.0f));
+    GameManager::Instance->planeSteering = nullptr;
+    auto* enemy = heli->AddComponent<AIHelicopter>();
+    Bot* bot = c.Spawn(Vec3(5.25f, 0.0f, 8.0f), true);
+    for (int i = 0; i < 3600 && !bot->IsGunning(); ++i) {
+        enemy->tripActive = false; // it hovers where it is put
+        heli->transform()->SetPosition(Vec3(60.0f, 0.0f, 5.0f));
+        c.world.Frames(1, 1.0f / 60.0f);
+    }
+    ASSERT_TRUE(bot->IsGunning());
+    gun->currentPlayerAttached = GameManager::Instance->localPlayer.Get();
+    c.world.Frames(1, 1.0f / 60.0f);
+    EXPECT_FALSE(bot->IsGunning());
+    EXPECT_FALSE(bot->seatedAtGun);
 }
 
 } // namespace
