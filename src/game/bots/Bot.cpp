@@ -200,6 +200,10 @@ void Bot::UpdateEquipment() {
     if (engine::GameObject* e = extinguisher.Get()) e->SetActive(hasExtinguisher && !stationed);
     if (engine::ParticleSystem* spray = extinguisherParticle.Get()) {
         if (shooting && spray->gameObject()->activeInHierarchy()) {
+            // Whatever the arm's pose, the nozzle sprays at the fire's foot.
+            engine::Transform* nozzle = spray->transform();
+            const Vec3 aim = targetLookAt - nozzle->position();
+            if (VecMath::SqrMagnitude(aim) > 0.01f) nozzle->SetRotation(VecMath::LookRotation(aim));
             if (!spray->IsEmitting()) spray->Play(true);
         } else if (spray->IsPlaying()) {
             spray->Stop(true, engine::ParticleSystem::StopBehavior::StopEmitting);
