@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/flight/FlightRules.h"
+#include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/bots/Bot.h"
 #include "game/flow/GameManager.h"
@@ -102,10 +103,14 @@ int RunHeadless(GameSession& session) {
         }
         if (flown >= FlightSeconds) break;
     }
-    const bool crashed = gm->GameEnded() || timeline->Stability <= 0.0f;
-    std::printf("Result: %s after %.0f s of flight, %.0f m, stability %.1f %%, every task %s.\n",
-                crashed ? "crashed" : "still flying", timeline->FlightTime, timeline->DistanceMetres(),
-                timeline->Stability * 100.0f, timeline->HasAnyDisaster() ? "not yet fixed" : "fixed");
+    // The flight ends the way a player would end it: out through the rear door by parachute.
+    const bool crashedFirst = gm->GameEnded();
+    if (!crashedFirst && !run("jump")) return 1;
+    const auto* ledger = game::FlightEconomy::Instance;
+    const bool escaped = ledger && ledger->Escaped;
+    std::printf("Result: %s after %.0f s of flight, %.0f m, stability %.1f %%, earnings %d.\n",
+                escaped ? "escaped by parachute" : "crashed", timeline->FlightTime, timeline->DistanceMetres(),
+                timeline->Stability * 100.0f, ledger ? ledger->Earnings : 0);
     std::cout << StateDump::Capture(session.Scene()).dump(2) << '\n';
     return 0;
 }

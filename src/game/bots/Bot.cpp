@@ -18,6 +18,7 @@
 #include "game/flight/ObjectiveQueue.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/passengers/Passenger.h"
 #include "game/plane/AIHelicopter.h"
 #include "game/plane/PlaneSteering.h"
 #include "game/plane/PlaneView.h"
@@ -129,8 +130,9 @@ void Bot::Spawned() {
     }
     PlaceOnNavMesh(transform()->position(), 3.0f);
     previousPosition = transform()->position();
-    if (engine::GameObject* model = gameObject()->scene()->Find("PlaneAnim"))
-        if (engine::Transform* door = model->transform()->Find("BackDoor"))
+    const PlaneView* view = PlaneView::Instance;
+    if (const engine::Animator* model = view ? view->PlaneAnim.Get() : nullptr)
+        if (engine::Transform* door = model->transform()->FindDeep("BackDoor"))
             if (engine::Collider* c = door->gameObject()->GetComponent<engine::Collider>()) {
                 rampCollider = c;
                 planeModel = model->transform();
@@ -379,7 +381,7 @@ bool Bot::SameTask(const InteractionPoint* a, const InteractionPoint* b) {
     if (!a || !b || a->Type != b->Type) return false;
     if (a == b) return true;
     switch (a->Type) {
-    case InteractableType::Passenger: return a->p == b->p;
+    case InteractableType::Passenger: return a->p && a->p == b->p;
     case InteractableType::HullHammerRepair: return a->hullIndex == b->hullIndex;
     case InteractableType::Fires: return a->fireIndex == b->fireIndex;
     case InteractableType::Ice: return a->iceIndex == b->iceIndex;
