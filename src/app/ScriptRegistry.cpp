@@ -38,9 +38,12 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Player(),
         script_areas::Flight(),
         script_areas::Progression(),
+        script_areas::Dangers(),
         script_areas::Cabin(),
         script_areas::Passengers(),
         script_areas::End(),
+        script_areas::Weapons(),
+        script_areas::Shop(),
         script_areas::Crew(),
     });
     return registry;

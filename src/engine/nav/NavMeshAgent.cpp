@@ -5,6 +5,7 @@
 #include "engine/nav/NavMeshWorld.h"
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourLocalBoundary.h>
 #include <DetourPathCorridor.h>
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,8 @@ constexpr int CorridorSize = 512;
 
 struct NavMeshAgent::State {
     dtPathCorridor corridor;
+    // The mesh's walls near the agent, which crowd avoidance keeps clear of.
+    dtLocalBoundary boundary;
     dtQueryFilter filter;
     bool placed = false;
     float cornerVerts[MaxCorners * 3];
@@ -36,6 +39,8 @@ NavMeshAgent::~NavMeshAgent() {
 }
 
 NavMeshWorld* NavMeshAgent::World() const { return registeredWorld; }
+
+const dtLocalBoundary& NavMeshAgent::Walls() const { return st->boundary; }
 
 void NavMeshAgent::OnEnable() {
     registeredWorld = &scene()->System<NavMeshWorld>();
@@ -83,6 +88,7 @@ bool NavMeshAgent::Warp(Vec3 p) {
         return false;
     }
     st->corridor.reset(ref, nearest);
+    st->boundary.reset();
     st->placed = true;
     position = Vec3(nearest[0], nearest[1], nearest[2]);
     currentVelocity = desired = Vec3(0.0f);
@@ -231,7 +237,15 @@ void NavMeshAgent::Step(float dt) {
             desired = VecMath::Normalized(to) * sp;
         }
     }
-    if (obstacleAvoidance && VecMath::SqrMagnitude(desired) > 1e-6f) desired = w->AvoidingVelocity(*this, desired);
+    if (obstacleAvoidance && VecMath::SqrMagnitude(desired) > 1e-6f) {
+        const float range = radius * NavMeshWorld::QueryRangeRadii;
+        const float* c = st->boundary.getCenter();
+        const float dx = c[0] - position.x, dz = c[2] - position.z;
+        if (st->boundary.getSegmentCount() == 0 || dx * dx + dz * dz > 0.25f * radius * radius ||
+            !st->boundary.isValid(w->Query(), &st->filter))
+            st->boundary.update(st->corridor.getFirstPoly(), &position.x, range, w->Query(), &st->filter);
+        desired = w->AvoidingVelocity(*this, desired);
+    }
     currentVelocity = VecMath::MoveTowards(currentVelocity, desired, std::max(acceleration, 0.0f) * dt);
     Vec3 push = obstacleAvoidance ? w->Separation(*this) : Vec3(0.0f);
     const float pushLimit = 0.5f * radius;

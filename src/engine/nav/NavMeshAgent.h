@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class dtLocalBoundary;
+
 namespace engine {
 
 class NavMeshWorld;
@@ -78,6 +80,8 @@ public:
 private:
     friend class NavMeshWorld;
     struct State;
+    // The mesh's walls near the agent (for crowd avoidance).
+    const dtLocalBoundary& Walls() const;
     NavMeshWorld* World() const;
     void RefreshCorners();
     bool Plan(Vec3 target, NavMeshPath& path) const;

@@ -10,6 +10,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourCommon.h>
+#include <DetourLocalBoundary.h>
 #include <DetourObstacleAvoidance.h>
 #include <Recast.h>
 #include <algorithm>
@@ -124,10 +126,11 @@ struct NavMeshWorld::Data {
 // The avoidance sampler and its settings (the adaptive sampling of Detour's crowd at high quality).
 struct NavMeshWorld::Avoidance {
     static constexpr int MaxCircles = 16;
+    static constexpr int MaxSegments = 8;
     dtObstacleAvoidanceQuery* query = dtAllocObstacleAvoidanceQuery();
     dtObstacleAvoidanceParams params{};
     Avoidance() {
-        if (query) query->init(MaxCircles, 0);
+        if (query) query->init(MaxCircles, MaxSegments);
         params.velBias = 0.5f;
         params.weightDesVel = 2.0f;
         params.weightCurVel = 0.75f;
@@ -183,6 +186,18 @@ Vec3 NavMeshWorld::AvoidingVelocity(const NavMeshAgent& self, Vec3 desired) cons
         const Vec3 v = o->velocity();
         q->addCircle(&p.x, o->radius, &v.x, &v.x);
         ++added;
+    }
+    // Nobody near: the path itself keeps to the mesh.
+    if (added == 0) return desired;
+    // The walls within reach, so that stepping round a neighbour never steers into one.
+    const dtLocalBoundary& walls = self.Walls();
+    for (int i = 0; i < walls.getSegmentCount(); ++i) {
+        const float* seg = walls.getSegment(i);
+        float t = 0.0f;
+        if (dtDistancePtSegSqr2D(&self.position.x, seg, seg + 3, t) < range * range) {
+            q->addSegment(seg, seg + 3);
+            ++added;
+        }
     }
     if (added == 0) return desired;
     Vec3 out = desired;

@@ -350,6 +350,7 @@ TEST(BotStations, MansTheDoorGunWhileAHelicopterIsInReachThenWatchesAndStandsUp)
         c.world.Frames(1, 1.0f / 60.0f);
     }
     ASSERT_TRUE(bot->IsGunning());
+    gun = bot->stationGun.Get();
     EXPECT_EQ(gun->CurrentBot.Get(), bot);
     EXPECT_EQ(gun->botTarget.Get(), enemy);
     EXPECT_TRUE(bot->isSitting);
@@ -388,7 +389,8 @@ TEST(BotStations, APlayerMountingTheGunReleasesTheGunner) {
         c.world.Frames(1, 1.0f / 60.0f);
     }
     ASSERT_TRUE(bot->IsGunning());
-    gun->currentPlayerAttached = GameManager::Instance->localPlayer.Get();
+    gun = bot->stationGun.Get();
+    GameManager::Instance->localPlayer->Sit(gun->transform()->position(), gun);
     c.world.Frames(1, 1.0f / 60.0f);
     EXPECT_FALSE(bot->IsGunning());
     EXPECT_FALSE(bot->seatedAtGun);
