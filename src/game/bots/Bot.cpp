@@ -13,8 +13,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
-#include "game/bots/BotHazards.h"
 #include "game/bots/BotRules.h"
+#include "game/flight/EventManager.h"
 #include "game/flight/ObjectiveQueue.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
@@ -990,7 +990,7 @@ void Bot::ApplyNavigationMovement() {
 // ---- knock-downs -----------------------------------------------------------------------------
 
 bool Bot::UpdateScenario() {
-    const BotHazards* hazards = BotHazards::Instance;
+    const EventManager* hazards = EventManager::Instance;
     const bool turbulence = hazards && hazards->Turbulence();
     const bool explosion = hazards && hazards->Explosion();
     turbulenceTime = turbulence ? turbulenceTime + engine::Time::DeltaTime() : 0.0f;
@@ -1007,7 +1007,10 @@ bool Bot::UpdateScenario() {
     if (turbulenceTime > TurbulenceKnockDownSeconds) SetRagdoll();
     if (!isRagdolled) return false;
     FollowSpine();
-    if (Now() >= ragdollUntil && turbulenceTime <= TurbulenceKnockDownSeconds && RestoreAt(transform()->position())) {
+    // Thrown where no floor lies within 3 m (between the seats), it gets up on the nearest floor
+    // farther off rather than lying there for the rest of the flight.
+    if (Now() >= ragdollUntil && turbulenceTime <= TurbulenceKnockDownSeconds &&
+        (RestoreAt(transform()->position()) || RestoreAt(transform()->position(), WideRestoreRadius))) {
         if (engine::Animator* a = anim.Get()) a->Play("GetUp", 0, 0.0f);
         pauseUntil = Now() + GetUpStillSeconds;
     }
@@ -1035,12 +1038,14 @@ void Bot::SetRagdoll() {
         }
 }
 
-bool Bot::RestoreAt(Vec3 position) {
+bool Bot::RestoreAt(Vec3 position) { return RestoreAt(position, 3.0f); }
+
+bool Bot::RestoreAt(Vec3 position, float radius) {
     engine::NavMeshAgent* a = agent.Get();
     if (!a) return false;
     const auto& nav = gameObject()->scene()->System<engine::NavMeshWorld>();
     engine::NavMeshHit hit;
-    if (!nav.SamplePosition(position, hit, 3.0f, engine::NavMesh::AllAreas)) return false;
+    if (!nav.SamplePosition(position, hit, radius, engine::NavMesh::AllAreas)) return false;
     RestoreBody(hit.position);
     a->SetEnabled(true);
     a->Warp(hit.position);

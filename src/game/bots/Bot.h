@@ -49,6 +49,8 @@ public:
     static constexpr float GetUpStillSeconds = 1.5f;
     static constexpr float RespawnBelowHeight = -80.0f;
     static constexpr float BoardedDistance = 8.0f;
+    // How far a knocked-down crew mate looks for floor when none lies within 3 m.
+    static constexpr float WideRestoreRadius = 10.0f;
     static constexpr int MaxHits = 32;
     static constexpr int MaxThreats = 40;
 
@@ -170,7 +172,9 @@ public:
     float ClearMoveDistance(engine::Vec3 origin, engine::Vec3 delta, engine::Vec3& wallNormal);
     bool UpdateScenario();
     void SetRagdoll();
+    // Gets up on the floor within 3 m of position; false when there is none (or no agent).
     bool RestoreAt(engine::Vec3 position);
+    bool RestoreAt(engine::Vec3 position, float radius);
     void RestoreBody(engine::Vec3 position);
     void FollowSpine();
     void ReceiveSkillForce(engine::Vec3 origin, bool pull);

@@ -7,7 +7,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/bots/Bot.h"
-#include "game/bots/BotHazards.h"
+#include "game/flight/EventManager.h"
 #include "game/flight/ObjectiveQueue.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
@@ -25,13 +25,16 @@ using engine::Vec3;
 
 namespace {
 
-// Explosion and turbulence on demand.
-struct FakeHazards : BotHazards {
-    bool explosion = false, turbulence = false;
-    bool Explosion() const override { return explosion; }
-    bool Turbulence() const override { return turbulence; }
-    FakeHazards() { Instance = this; }
-    ~FakeHazards() override { Instance = nullptr; }
+// Explosion and turbulence on demand: the announcer's flags held on or off.
+struct FakeHazards {
+    struct Flag {
+        float EventManager::*timer;
+        Flag& operator=(bool on) {
+            if (EventManager* e = EventManager::Instance) e->*timer = on ? 1000.0f : 0.0f;
+            return *this;
+        }
+    };
+    Flag explosion{&EventManager::explosionTimer}, turbulence{&EventManager::turbulenceTimer};
 };
 
 // The game scene with a flight under way (the lever pulled) and the crew mates set aside, so that
@@ -119,6 +122,7 @@ TEST(BotBody, WithoutARespawnPointACrewMateCountsAsBoardedWhereItStands) {
 TEST(BotBody, ExplosionKnocksDownFor2SecondsThenGetUpAndStandStill) {
     Crew c;
     FakeHazards hazards;
+    ASSERT_NE(EventManager::Instance, nullptr);
     Bot* bot = c.Spawn(Vec3(5.25f, 0.0f, 10.0f));
     hazards.explosion = true;
     c.world.Frames(1);
@@ -136,6 +140,24 @@ TEST(BotBody, ExplosionKnocksDownFor2SecondsThenGetUpAndStandStill) {
     const Vec3 at = bot->transform()->position();
     c.world.Run(1.0f, 0.05f);
     EXPECT_LT(Flat(bot->transform()->position(), at), 0.05f);
+}
+
+TEST(BotBody, KnockedDownFarFromAnyFloorStillGetsUp) {
+    Crew c;
+    FakeHazards hazards;
+    Bot* bot = c.Spawn(Vec3(5.25f, 0.0f, 10.0f));
+    hazards.explosion = true;
+    c.world.Frames(1);
+    ASSERT_TRUE(bot->isRagdolled);
+    hazards.explosion = false;
+    // Landed against the wall between two seat rows, more than 3 m from the aisle's floor.
+    const Vec3 between(0.85f, 0.0f, 11.17f);
+    bot->RB->SetPosition(between);
+    bot->RB->SetVelocity(Vec3(0.0f));
+    bot->transform()->SetPosition(between);
+    c.world.Run(2.5f, 0.05f);
+    EXPECT_FALSE(bot->isRagdolled);
+    EXPECT_TRUE(bot->AgentReady());
 }
 
 TEST(BotBody, LongTurbulenceKeepsCrewDownUntilItStopsAndAPushUntilItEnds) {
