@@ -1,4 +1,5 @@
 #include "FlowFixture.h"
+#include "support/ReturningPlayer.h"
 #include "content/GameScene.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -40,6 +41,11 @@ struct FakeHazards {
 // The game scene with a flight under way (the lever pulled) and the crew mates set aside, so that
 // each test places the crew mates it needs where it needs them.
 struct Crew {
+    // A returning player: the guided first flight does not start itself.
+    bool seen = [] {
+        test_support::MarkTutorialSeen();
+        return true;
+    }();
     FlowEngine world{content::BuildGameScene};
     Crew() {
         world.Frames(2);
