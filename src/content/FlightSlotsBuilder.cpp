@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "game/audio/GameAudio.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -207,17 +208,19 @@ void BuildFlightSlots(engine::Scene& scene, engine::GameObject* cabin) {
     engine::GameObject* breachSound =
         kit::Node(scene, "HullBreachSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
     auto* boom = breachSound->AddComponent<engine::AudioSource>();
-    boom->clip = engine::AudioClip::Load("thud");
+    boom->clip = engine::AudioClip::Load("Explosion");
     boom->playOnAwake = false;
     boom->spatialBlend = 1.0f;
+    boom->outputAudioMixerGroup = game::GameAudio::EffectsGroup();
     timeline->explosion = boom;
 
     engine::GameObject* drone = kit::Node(scene, "FlightSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
     auto* hum = drone->AddComponent<engine::AudioSource>();
-    hum->clip = engine::AudioClip::Load("hum");
+    hum->clip = engine::AudioClip::Load("Engine");
     hum->playOnAwake = false;
     hum->loop = true;
     hum->volume = 0.35f;
+    hum->outputAudioMixerGroup = game::GameAudio::EffectsGroup();
     timeline->flightSound = hum;
     scene.EndBatch();
 }
