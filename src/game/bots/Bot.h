@@ -22,9 +22,21 @@ public:
 
     void Awake() override;
 
+    // Body state read by the character's presentation (tools, spray, seat, knock-down, speed).
+    bool hasHammer = false;
+    bool hasExtinguisher = false;
+    // Spraying the extinguisher this frame.
+    bool shooting = false;
+    bool isSitting = false;
+    // Knocked down.
+    bool isRagdolled = false;
+    float GroundSpeed() const { return groundSpeed; }
+    void SetGroundSpeed(float speed) { groundSpeed = speed; }
+
 private:
     std::string displayName;
     bool crashing = false;
+    float groundSpeed = 0.0f;
 };
 
 } // namespace game
