@@ -26,7 +26,7 @@ struct NamedSound {
     bool loop;
 };
 constexpr std::array<NamedSound, 5> Played = {{
-    {"Click", 0.8f, 0.1f, false},
+    {"Click", 0.8f, 0.0f, false},
     {"Camera", 1.0f, 0.0f, false},
     {"Coins", 0.8f, 0.1f, false},
     {"Alarm", 0.6f, 0.0f, true},

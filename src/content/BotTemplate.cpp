@@ -1,4 +1,5 @@
 #include "content/BotTemplate.h"
+#include "content/CharacterPresentation.h"
 #include "content/CharacterRig.h"
 #include "content/Layers.h"
 #include "content/SceneKit.h"
@@ -25,6 +26,7 @@ engine::ObjectTemplate BotTemplate() {
         tag->AddComponent<engine::Label>("", 44.0f, engine::Vec4(1.0f))->outline = true;
         // A crew mate is on the crew layer throughout: crew mates pass through each other and through items.
         kit::SetLayerDeep(root, Layers::Crew);
+        AddCharacterPresentation(scene, root, root, true);
         root->AddComponent<game::NetworkObject>();
         root->AddComponent<game::Bot>();
         return root;

@@ -45,10 +45,10 @@ void AudioManager::Play(std::string_view soundName) {
     Sound* s = Find(soundName);
     engine::AudioSource* source = s ? s->source.Get() : nullptr;
     if (!source || !source->IsActiveAndEnabled()) return;
-    const float v = s->volumeVariance / 2.0f;
-    const float p = s->pitchVariance / 2.0f;
-    source->volume = std::clamp(s->volume * (1.0f + engine::Random::Range(-v, v)), 0.0f, 1.0f);
-    source->pitch = s->pitch * (1.0f + engine::Random::Range(-p, p));
+    // A sound without spread draws nothing from the shared generator.
+    auto spread = [](float variance) { return variance > 0.0f ? engine::Random::Range(-variance / 2.0f, variance / 2.0f) : 0.0f; };
+    source->volume = std::clamp(s->volume * (1.0f + spread(s->volumeVariance)), 0.0f, 1.0f);
+    source->pitch = s->pitch * (1.0f + spread(s->pitchVariance));
     source->Play();
 }
 
