@@ -13,4 +13,5 @@ ScriptArea Flight();      // the route's ledger and the flight timeline, damage 
 ScriptArea Progression(); // coins
 ScriptArea Cabin();       // baggage and the held item
 ScriptArea Passengers();  // the seated passengers: requests, meals, pranks, calming
+ScriptArea End();         // the HUD, the plane and the way out: jump, crash, photo and card
 } // namespace app::script_areas

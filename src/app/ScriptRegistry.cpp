@@ -40,6 +40,7 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Progression(),
         script_areas::Cabin(),
         script_areas::Passengers(),
+        script_areas::End(),
     });
     return registry;
 }

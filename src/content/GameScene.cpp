@@ -3,6 +3,7 @@
 #include "content/BotTemplate.h"
 #include "content/CabinBuilder.h"
 #include "content/CabinLayout.h"
+#include "content/FlightHudBuilder.h"
 #include "content/FlightSlotsBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/InteractionPointsBuilder.h"
@@ -10,12 +11,15 @@
 #include "content/Layers.h"
 #include "content/MenuBuilder.h"
 #include "content/PassengerBuilder.h"
+#include "content/PlaneBuilder.h"
 #include "content/PlayerTemplate.h"
 #include "content/SceneKit.h"
 #include "content/SceneNames.h"
 #include "engine/Transform.h"
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/OffscreenIndicator.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -49,6 +53,9 @@ void BuildCamera(engine::Scene& scene, game::GameManager& game) {
     engine::GameObject* camObject = scene.CreateObject(names::MainCamera, holder->transform());
     camObject->SetTag(names::MainCameraTag);
     auto* cam = camObject->AddComponent<engine::Camera>();
+    camObject->AddComponent<engine::CameraShake>();
+    // Arrows at the screen edge towards marked places out of view (the jump zone once it opens).
+    camObject->AddComponent<engine::OffscreenIndicator>()->viewCamera = cam;
     cam->fieldOfView = 65.0f;
     cam->nearClipPlane = 0.05f;
     game.camHolder = holder;
@@ -135,6 +142,7 @@ void BuildGameScene(engine::Scene& scene) {
     controller->AddComponent<game::ExitKey>();
 
     BuildCamera(scene, *game);
+    BuildPlane(scene, cabin, *game);
     // The cabin's markers, or new points at the layout poses when the cabin lacks them.
     engine::Transform* cabinRoot = cabin ? cabin->transform() : nullptr;
     game->startingSpawn = kit::FindOrNode(scene, cabinRoot, names::StartingSpawn, nullptr, L::StartingSpawn);
@@ -148,6 +156,8 @@ void BuildGameScene(engine::Scene& scene) {
     BuildHud(scene, canvas, *game);
     BuildNamedGroups(scene, canvas, *game);
     BuildEndScreen(scene, canvas, *game);
+    BuildFlightHud(scene);
+    BuildSettlementCard(scene);
     BuildExitPanel(scene, canvas, *game);
 
     // Every static collider is in place: the crew mates' navigation mesh is baked from them.

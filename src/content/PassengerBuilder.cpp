@@ -109,6 +109,12 @@ game::Passenger* BuildPassenger(engine::Scene& scene, engine::Transform* parent,
     point->Type = game::InteractableType::Passenger;
     point->p = passenger;
 
+    // The seat's chair point takes nobody while this passenger sits in it.
+    if (GameObject* seat = scene.FindIncludingInactive("Seat_" + id))
+        if (engine::Transform* chair = seat->transform()->Find("ChairPoint"))
+            if (auto* chairPoint = chair->gameObject()->GetComponent<game::InteractionPoint>())
+                chairPoint->occupant = passenger;
+
     BuildBubble(scene, bubbles, "DemandBubble_" + id, passenger);
     return passenger;
 }

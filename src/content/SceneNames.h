@@ -57,6 +57,19 @@ inline constexpr const char* MoveStick = "MoveStick";                // on-scree
 inline constexpr const char* LookPad = "LookPad";                    // on-screen look area
 inline constexpr const char* JumpButton = "JumpButton";              // on-screen jump button
 inline constexpr const char* UseButton = "UseButton";                // on-screen use / fire button
+inline constexpr const char* IncomePanel = "IncomePanel";            // ticket, earnings and profit
+inline constexpr const char* TicketText = "TicketText";
+inline constexpr const char* EarningsText = "EarningsText";
+inline constexpr const char* ProfitText = "ProfitText";
+inline constexpr const char* EarningsGainText = "EarningsGain";      // floating "+N" beside the earnings
+inline constexpr const char* ObjectiveText = "ObjectiveText";        // the objective list
+inline constexpr const char* ActionDisc = "ActionDisc";              // icon disc of the action button
+inline constexpr const char* JumpIcon = "JumpIcon";
+inline constexpr const char* SellIcon = "SellIcon";
+inline constexpr const char* UseIcon = "UseIcon";
+inline constexpr const char* HandIcon = "HandIcon";
+inline constexpr const char* SearchButton = "SearchButton";          // on-screen search button
+inline constexpr const char* JumpPreparation = "JumpPreparation";    // progress of a search or a jump
 
 // ---- exit dialog ----
 inline constexpr const char* ExitPanel = "ExitPanel";                // the exit dialog (holds the exit pause while shown)
@@ -70,6 +83,14 @@ inline constexpr const char* RematchButton = "RematchButton";        // replay t
 inline constexpr const char* RematchExitButton = "ExitButton";       // back to the menu (under RematchUI)
 inline constexpr const char* RewardButton = "RewardButton";          // revive by video (under RematchUI)
 inline constexpr const char* PolaroidText = "PolaroidText";          // end photo caption
+inline constexpr const char* DoubleButton = "DoubleButton";          // double an escape's earnings by video
+inline constexpr const char* PhotoFrame = "PhotoFrame";              // the settlement card's photo frame
+inline constexpr const char* SettlementPhoto = "SettlementPhoto";    // the end photograph on the card
+inline constexpr const char* Stamp = "Stamp";                        // the success or failure stamp
+inline constexpr const char* ResultDistance = "ResultDistance";      // result lines of the card
+inline constexpr const char* ResultTicket = "ResultTicket";
+inline constexpr const char* ResultEarnings = "ResultEarnings";
+inline constexpr const char* ResultProfit = "ResultProfit";
 
 // ---- crew mate template ----
 inline constexpr const char* BotObject = "CrewMate";                 // root of a crew mate

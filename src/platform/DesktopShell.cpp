@@ -473,6 +473,8 @@ void DesktopShell::Render(engine::Scene& scene) {
             // The backend only makes the font texture with its other objects: renew it here.
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
+            // The texture holds the pixels now; ImGui's own copies (alpha and RGBA) can go.
+            ImGui::GetIO().Fonts->ClearTexData();
         }
     }
 

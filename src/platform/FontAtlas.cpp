@@ -8,6 +8,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -15,6 +16,9 @@
 #include <imgui_freetype.h>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -22,12 +26,6 @@ namespace {
 // Punctuation and symbols any Chinese text may carry, beyond printable ASCII.
 const char* kAlwaysIncluded = "，。！？：；、“”‘’（）《》【】…—·￥％＋－×÷～·「」『』〈〉";
 
-bool readFile(const char* path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
-}
 
 // Decodes one UTF-8 character; malformed bytes read as U+FFFD and advance by one.
 unsigned decode(std::string_view s, size_t& i) {
@@ -102,6 +100,39 @@ FontAtlas::FontAtlas() {
     AddText(kAlwaysIncluded);
 }
 
+bool FontAtlas::FontFile::Open(const char* path) {
+    Close();
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* at = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                mapping = at;
+                bytes = static_cast<const unsigned char*>(at);
+                length = static_cast<size_t>(info.st_size);
+            }
+        }
+        ::close(fd);
+        if (mapping) return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    copy.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes = copy.data();
+    length = copy.size();
+    return length > 0;
+}
+
+void FontAtlas::FontFile::Close() {
+    if (mapping) munmap(mapping, length);
+    mapping = nullptr;
+    copy.clear();
+    copy.shrink_to_fit();
+    bytes = nullptr;
+    length = 0;
+}
+
 FontAtlas::~FontAtlas() {
     if (primaryFace) FT_Done_Face(static_cast<FT_Face>(primaryFace));
     if (fallbackFace) FT_Done_Face(static_cast<FT_Face>(fallbackFace));
@@ -159,8 +190,7 @@ bool FontAtlas::LoadFaces(std::string& error) {
     auto fail = [&](std::string reason) {
         facesFailed = true;
         faceError = error = std::move(reason);
-        primaryData.clear();
-        primaryData.shrink_to_fit();
+        primaryData.Close();
         return false;
     };
     if (!library) {
@@ -168,9 +198,9 @@ bool FontAtlas::LoadFaces(std::string& error) {
         if (FT_Init_FreeType(&lib)) return fail("FreeType could not start");
         library = lib;
     }
-    if (!readFile(primaryPath.c_str(), primaryData)) {
+    if (!primaryData.Open(primaryPath.c_str())) {
         // Without the main face the fallback face carries everything.
-        if (!readFile(fallbackPath.c_str(), primaryData))
+        if (!primaryData.Open(fallbackPath.c_str()))
             return fail("no CJK font: neither " + primaryPath + " nor " + fallbackPath);
         fallbackTried = true;
     }
@@ -223,7 +253,7 @@ bool FontAtlas::Build(std::string& error) {
     if (!lacking.empty() && !fallbackTried) {
         fallbackTried = true;
         FT_Face face = nullptr;
-        if (readFile(fallbackPath.c_str(), fallbackData) &&
+        if (fallbackData.Open(fallbackPath.c_str()) &&
             !FT_New_Memory_Face(static_cast<FT_Library>(library), fallbackData.data(),
                                 static_cast<FT_Long>(fallbackData.size()), 2, &face))
             fallbackFace = face;
@@ -246,7 +276,7 @@ bool FontAtlas::Build(std::string& error) {
         cfg.FontNo = primaryFaceIndex;
         cfg.OversampleH = cfg.OversampleV = 1;
         cfg.PixelSnapH = true;
-        out = atlas->AddFontFromMemoryTTF(primaryData.data(), static_cast<int>(primaryData.size()), size, &cfg,
+        out = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(primaryData.data()), static_cast<int>(primaryData.size()), size, &cfg,
                                           primaryRanges.data());
         if (fallbackFace && fallbackRanges.size() > 1) {
             ImFontConfig merge;
@@ -254,7 +284,7 @@ bool FontAtlas::Build(std::string& error) {
             merge.FontNo = 2;
             merge.MergeMode = true;
             merge.OversampleH = merge.OversampleV = 1;
-            atlas->AddFontFromMemoryTTF(fallbackData.data(), static_cast<int>(fallbackData.size()), size, &merge,
+            atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(fallbackData.data()), static_cast<int>(fallbackData.size()), size, &merge,
                                         fallbackRanges.data());
         }
     };

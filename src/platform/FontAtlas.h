@@ -72,12 +72,32 @@ public:
     static const char* FallbackFontPath();
 
 private:
+    // A font file mapped read-only into memory: only the pages the glyphs asked for become
+    // resident (the fallback collection is about 20 MB). Read into memory where mapping fails.
+    class FontFile {
+    public:
+        FontFile() = default;
+        ~FontFile() { Close(); }
+        FontFile(const FontFile&) = delete;
+        FontFile& operator=(const FontFile&) = delete;
+        bool Open(const char* path);
+        void Close();
+        const unsigned char* data() const { return bytes; }
+        size_t size() const { return length; }
+
+    private:
+        const unsigned char* bytes = nullptr;
+        size_t length = 0;
+        void* mapping = nullptr;
+        std::vector<unsigned char> copy;
+    };
+
     bool LoadFaces(std::string& error);
     bool BuildBuiltInFont();
 
     std::bitset<65536> glyphs;
     bool dirty = true;
-    std::vector<unsigned char> primaryData, fallbackData;
+    FontFile primaryData, fallbackData;
     std::string primaryPath = PrimaryFontPath(), fallbackPath = FallbackFontPath();
     bool fallbackTried = false;
     bool facesFailed = false; // the faces could not be read: not tried again

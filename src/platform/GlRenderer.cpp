@@ -249,8 +249,10 @@ bool GlRenderer::Init(std::string& error) {
 
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    // 16 bits resolve the sun's 200-metre depth range in millimetres, far below the depth bias,
+    // at half the memory of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -288,6 +290,7 @@ bool GlRenderer::Init(std::string& error) {
     casters.reserve(4096);
     instances.reserve(4096);
     for (auto* b : {&shadowBatches, &opaqueBatches, &transparentBatches}) b->reserve(1024);
+    shadowMapValid = false;
     ready = true;
     return true;
 }
@@ -423,14 +426,6 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
                            -lc.z + radius * 3.0f);
     lightViewProj = proj * view;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, ShadowSize, ShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
     // Only the casters inside the light's box can shade anything in the map.
     const engine::Frustum lightVolume(lightViewProj);
     casters.clear();
@@ -443,12 +438,37 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     std::sort(casters.begin(), casters.end(), [](const DrawItem& x, const DrawItem& y) {
         return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
     });
+    // The map is drawn again only when the light's box or a caster in it changed.
+    uint64_t signature = 1469598103934665603ull;
+    auto mix = [&signature](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) signature = (signature ^ p[i]) * 1099511628211ull;
+    };
+    mix(glm::value_ptr(lightViewProj), sizeof(Mat4));
+    for (const DrawItem& c : casters) {
+        const SceneItem& item = sceneItems[static_cast<size_t>(c.index)];
+        mix(&item.mesh, sizeof(item.mesh));
+        mix(glm::value_ptr(item.model), sizeof(Mat4));
+    }
+    shadowsOn = true;
+    if (shadowMapValid && signature == shadowSignature) return;
+    shadowSignature = signature;
+    shadowMapValid = true;
+    ++stats.shadowRedraws;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, ShadowSize, ShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
     UploadInstances(casters, shadowBatches);
     glUseProgram(depthShader.id());
     setMat4(du.lightViewProj, lightViewProj);
     for (const Batch& batch : shadowBatches) DrawBatch(batch);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadowsOn = true;
 }
 
 void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int height) {

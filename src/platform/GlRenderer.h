@@ -2,6 +2,7 @@
 #include "engine/Math.h"
 #include "platform/GlShader.h"
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
         int drawCalls = 0;
         int meshes = 0;
         int particles = 0;
+        int shadowRedraws = 0; // 0 when the shadow map of the last frame still held
     };
 
     GlRenderer() = default;
@@ -107,6 +109,9 @@ private:
     std::vector<InstanceData> instances;
     std::vector<Batch> shadowBatches, opaqueBatches, transparentBatches;
     unsigned instanceVbo = 0;
+    // What the shadow map was last drawn from: the light's box and every caster's mesh and pose.
+    uint64_t shadowSignature = 0;
+    bool shadowMapValid = false;
     std::vector<uint8_t> readback;
     Stats stats;
 

@@ -3,6 +3,7 @@
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/OffscreenIndicator.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/WorldLabel.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "platform/FontAtlas.h"
@@ -77,9 +79,44 @@ unsigned UiPainter::SpriteTexture(const std::string& sprite) {
     return texture;
 }
 
+unsigned UiPainter::PictureTexture(const std::shared_ptr<engine::RenderTexture>& shown) {
+    const engine::RenderTexture& picture = *shown;
+    if (picture.width() <= 0 || picture.height() <= 0 ||
+        picture.Pixels().size() < static_cast<size_t>(picture.width()) * static_cast<size_t>(picture.height()) * 4)
+        return 0;
+    if (pictureTexture == 0) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        pictureTexture = id;
+    }
+    // Uploaded again only when another picture or a new render of it is shown.
+    if (pictureSource.lock() != shown || picture.Version() != pictureVersion) {
+        glBindTexture(GL_TEXTURE_2D, pictureTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), picture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     picture.Pixels().data());
+        pictureSource = shown;
+        pictureVersion = picture.Version();
+    }
+    return pictureTexture;
+}
+
 void UiPainter::DrawText(ImDrawList* list, std::string_view text, float pixelSize, Vec2 boxMin, Vec2 boxMax, HAlign h,
                          VAlign v, bool wrap, unsigned color, bool outline, bool bold) {
     if (text.empty() || pixelSize < 1.0f) return;
+    // Colour markup is drawn as colours: the tags are laid out as nothing, the runs in their colour.
+    const bool rich = engine::RichText::HasMarkup(text);
+    if (rich) {
+        const ImVec4 b = ImGui::ColorConvertU32ToFloat4(color);
+        engine::RichText::Parse(text, Vec4(b.x, b.y, b.z, b.w), richPlain, richRuns);
+        for (engine::RichText::Run& run : richRuns) run.color.a *= b.w;
+        text = richPlain;
+    }
     fonts.AddText(text);
     ImFont* font = fonts.Pick(pixelSize);
     if (!font) return;
@@ -117,8 +154,27 @@ void UiPainter::DrawText(ImDrawList* list, std::string_view text, float pixelSiz
             for (ImVec2 d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o)})
                 list->AddText(font, pixelSize, ImVec2(p.x + d.x, p.y + d.y), shadow, line.begin, line.end);
         }
-        list->AddText(font, pixelSize, p, color, line.begin, line.end);
-        if (bold) list->AddText(font, pixelSize, ImVec2(p.x + std::max(1.0f, pixelSize / 28.0f), p.y), color, line.begin, line.end);
+        if (!rich) {
+            list->AddText(font, pixelSize, p, color, line.begin, line.end);
+            if (bold)
+                list->AddText(font, pixelSize, ImVec2(p.x + std::max(1.0f, pixelSize / 28.0f), p.y), color, line.begin,
+                              line.end);
+        } else {
+            const size_t lineBegin = static_cast<size_t>(line.begin - text.data());
+            const size_t lineEnd = static_cast<size_t>(line.end - text.data());
+            float penX = p.x;
+            for (const engine::RichText::Run& run : richRuns) {
+                const size_t a = std::max(run.begin, lineBegin), b = std::min(run.end, lineEnd);
+                if (a >= b) continue;
+                const char* sa = text.data() + a;
+                const char* sb = text.data() + b;
+                const ImU32 runColor = toColor(run.color);
+                list->AddText(font, pixelSize, ImVec2(penX, p.y), runColor, sa, sb);
+                if (bold)
+                    list->AddText(font, pixelSize, ImVec2(penX + std::max(1.0f, pixelSize / 28.0f), p.y), runColor, sa, sb);
+                penX += font->CalcTextSizeA(pixelSize, 1e9f, 0.0f, sa, sb).x;
+            }
+        }
         y += lineHeight;
     }
 }
@@ -239,7 +295,9 @@ void UiPainter::PaintItem(ImDrawList* list, const engine::UiEvents::Item& item, 
                              : 0.0f;
         Vec2 centre = (lo + hi) * 0.5f;
         float radius = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f;
-        const unsigned texture = image->sprite.empty() ? 0 : SpriteTexture(image->sprite);
+        const unsigned texture = image->picture                ? PictureTexture(image->picture)
+                                 : image->sprite.empty() ? 0
+                                                         : SpriteTexture(image->sprite);
         if (texture != 0) {
             const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
             list->AddImageRounded(id, iv(lo), iv(hi), ImVec2(0, 0), ImVec2(1, 1), col, rounding);

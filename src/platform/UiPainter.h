@@ -1,7 +1,10 @@
 #pragma once
 #include "engine/Math.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/UiEvents.h"
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +14,7 @@ struct ImDrawList;
 namespace engine {
 class Scene;
 class Selectable;
+class RenderTexture;
 }
 
 namespace platform {
@@ -56,12 +60,20 @@ private:
     // The texture of a named picture, loaded from the packaged resources on first use; 0 when the
     // picture is missing or unreadable (the image then paints its plain colour).
     unsigned SpriteTexture(const std::string& sprite);
+    // One texture that holds the last rendered picture shown (the end photograph).
+    unsigned PictureTexture(const std::shared_ptr<engine::RenderTexture>& shown);
 
     FontAtlas& fonts;
     std::map<std::string, unsigned, std::less<>> sprites;
     std::vector<engine::UiEvents::Item> items;
     std::vector<Line> lines;
     std::vector<Placed> placed;
+    // Plain text and colour runs of a label with colour markup, reused between labels.
+    std::string richPlain;
+    unsigned pictureTexture = 0;
+    std::weak_ptr<engine::RenderTexture> pictureSource;
+    uint32_t pictureVersion = 0;
+    std::vector<engine::RichText::Run> richRuns;
 };
 
 } // namespace platform

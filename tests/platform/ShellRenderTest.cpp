@@ -187,6 +187,38 @@ TEST_F(ShellTest, DrawsTheRoomAndItsCanvasIntoTheScreenshot) {
     EXPECT_EQ(font->Fonts().MissingCount(), 0u);
 }
 
+// A shadow caster behind the camera (never drawn in the view) shades the floor in sight; moving it
+// moves that shadow, and moving it back gives back the first picture.
+TEST_F(ShellTest, ACasterOutOfSightMovesItsShadowInSight) {
+    GameObject* roof = engineInstance->scene()->CreateObject("Awning");
+    roof->transform()->SetPosition({3.0f, 5.0f, -0.6f});
+    roof->transform()->SetLocalScale({2.0f, 0.2f, 2.0f});
+    roof->AddComponent<MeshRenderer>(MeshRenderer::Mesh::Box, Vec4(0.5f, 0.5f, 0.5f, 1));
+    auto shot = [&](const char* name) {
+        Frames(1);
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        EXPECT_TRUE(shell->Screenshot(path));
+        return ReadPng(path);
+    };
+    // Pixels of the floor's near part (the bottom quarter of the view) that changed visibly.
+    auto changedNearFloor = [](const Png& a, const Png& b) {
+        int changed = 0;
+        for (int y = a.h * 3 / 4; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x)
+                changed += glm::length(a.At(x, y) - b.At(x, y)) > 0.1f ? 1 : 0;
+        return changed;
+    };
+    Frames(3);
+    const Png before = shot("skycrew-shadow-before.png");
+    ASSERT_GT(before.w, 0);
+    roof->transform()->SetPosition({6.0f, 5.0f, -0.6f});
+    const Png moved = shot("skycrew-shadow-moved.png");
+    roof->transform()->SetPosition({3.0f, 5.0f, -0.6f});
+    const Png back = shot("skycrew-shadow-back.png");
+    EXPECT_GT(changedNearFloor(before, moved), 2000);
+    EXPECT_LT(changedNearFloor(before, back), 50);
+}
+
 // A scene made where the last one was (same address) still has its texts scanned into the atlas
 // before its first frame.
 TEST_F(ShellTest, ANewSceneAtTheOldOnesAddressDrawsItsCharactersAtOnce) {

@@ -1,4 +1,5 @@
 #include "game/flight/ScenarioManager.h"
+#include "game/plane/PlaneView.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -149,6 +150,7 @@ void ScenarioManager::ResumeFlight() {
     Stability = 1.0f;
     crashForce = 0.0f;
     DebugCompleteTasks();
+    if (PlaneView* view = PlaneView::Instance) view->ResumeFlight();
     NextScenarioAt = FlightTime + engine::Random::Range(20.0f, 30.0f);
     for (auto& fire : endFires) StopAndClear(fire.Get());
     WriteGauge();

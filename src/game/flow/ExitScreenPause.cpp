@@ -4,11 +4,11 @@
 namespace game {
 
 void ExitScreenPause::OnEnable() {
-    if (GameManager* g = game.Get()) g->SetExitPause(true);
+    if (GameManager* g = game.Get()) g->SetExitPause(true, this);
 }
 
 void ExitScreenPause::OnDisable() {
-    if (GameManager* g = game.Get()) g->SetExitPause(false);
+    if (GameManager* g = game.Get()) g->SetExitPause(false, this);
 }
 
 } // namespace game

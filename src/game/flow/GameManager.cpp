@@ -17,7 +17,14 @@
 #include "game/bots/Bot.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightInterface.h"
+#include "game/flight/ObjectiveQueue.h"
+#include "game/flight/FlightSettlement.h"
 #include "game/flight/ScenarioManager.h"
+#include "game/audio/GameAudio.h"
+#include "game/plane/PlaneSteering.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/CameraShake.h"
 #include "game/flow/CrewSpawn.h"
 #include "game/flow/GameUiStateReporter.h"
 #include "game/host/Constant.h"
@@ -27,6 +34,7 @@
 #include "game/player/Player.h"
 #include "game/progression/CurrencyManager.h"
 #include "game/tutorial/Tutorial.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -129,6 +137,9 @@ void GameManager::Update() {
             }
         }
     UpdateFlightButtons();
+    // The video request is over (granted, failed or closed) once the host waits no more.
+    if (reviveVideoPending)
+        if (Constant* host = Constant::instance; !host || !host->RewardPending()) reviveVideoPending = false;
     FollowControlLayout();
     LockCursor();
 }
@@ -137,14 +148,9 @@ void GameManager::OnApplicationPause(bool paused) { AnalyticsManager::OnApplicat
 
 void GameManager::OnDestroy() {
     if (Instance != this) return;
-    if (gameEnded) {
-        SetExitPause(false);
-        RestoreWorldPhysics();
-    } else {
-        const bool held = exitPauseHeld;
-        SetExitPause(false);
-        if (held) RestoreWorldPhysics();
-    }
+    const bool held = exitPauseHeld;
+    ReleaseAllExitPauses();
+    if (gameEnded || held) RestoreWorldPhysics();
     // Whatever scene comes next starts with the cursor free.
     engine::Input::SetCursor(false, true);
     Instance = nullptr;
@@ -167,7 +173,8 @@ void GameManager::UpdateFlightButtons() {
     Player* player = localPlayer.Get();
     const bool playing = gameStarted && !gameEnded && player;
     // The steering seats report whether the player sits at the controls; none are placed yet.
-    const bool atControls = false;
+    PlaneSteering* steering = planeSteering.Get();
+    const bool atControls = playing && steering && steering->IsLocalPilot();
     FlightEconomy* economy = FlightEconomy::Instance;
     const bool holding = playing && (player->hasHammer || player->hasExtinguisher || (economy && economy->HeldItem));
     SetShown(dropButton, holding);
@@ -206,12 +213,14 @@ void GameManager::BindButtons() {
 }
 
 void GameManager::BindSceneButton(engine::Button& button) {
+    if (engine::Scene* s = scene())
+        if (auto* card = s->FindObjectOfType<FlightSettlement>(true); card && card->OwnsButton(&button)) return;
     const std::string& n = button.gameObject()->name();
     void (GameManager::*handler)() = nullptr;
     if (IsOneOf(n, {"Start", "Button_Start", "OfflineButton", "Public Play"})) handler = &GameManager::ForceStartGameButton;
     else if (n == "DropButton") handler = &GameManager::DropHeld;
     else if (IsOneOf(n, {"Button_Restart", "PlayAgain", "RematchButton"})) handler = &GameManager::RestartScene;
-    else if (n == "RewardButton" && LiesUnderRematch(button.gameObject())) handler = &GameManager::WatchReviveVideo;
+    else if (n == "RewardButton" && LiesUnderRematch(button.gameObject())) handler = &GameManager::AskReviveVideo;
     else if (n == "Exit (1)") handler = &GameManager::ReturnToMenu;
     else if (n == "Exit (2)") handler = &GameManager::HideExitPanel;
     else if (n == "ExitButton" && LiesUnderRematch(button.gameObject())) handler = &GameManager::ReturnToMenu;
@@ -404,6 +413,9 @@ void GameManager::FinishGame(bool win) {
         return;
     }
     ++endSequence;
+    // The refund is paid and saved now: a reload or a killed process before the photo freezes
+    // must not lose it. The freeze's own settlement then finds the flight settled.
+    if (economy && economy->Active) economy->Settle(false);
     StabilizeCrashCamera();
     StartRoutine(CompleteCrashWithinTimeLimit(endSequence));
     if (timeline) timeline->FinishFlight();
@@ -423,48 +435,164 @@ engine::Routine GameManager::CompleteCrashWithinTimeLimit(int sequence) {
     if (endSequence == sequence) GameEndedPolaroid();
 }
 
+namespace {
+
+// Every camera shaker under the holder, inactive ones included, stops at once.
+void StopShakes(engine::GameObject* holder) {
+    if (!holder) return;
+    std::vector<engine::CameraShake*> shakers;
+    holder->GetComponentsInChildren<engine::CameraShake>(shakers, true);
+    for (engine::CameraShake* shaker : shakers) shaker->StopAll(0.0f);
+}
+
+} // namespace
+
 void GameManager::StabilizeCrashCamera() {
-    // The steering seats and camera shakes that sway the view are not placed yet.
+    Player* player = localPlayer.Get();
+    engine::Camera* cam = player && player->cam ? player->cam.Get() : engine::Camera::Main();
+    engine::Vec3 position(0.0f);
+    engine::Quat rotation = engine::VecMath::Identity();
+    if (cam) {
+        position = cam->transform()->position();
+        rotation = cam->transform()->rotation();
+    }
+    if (PlaneSteering* steering = planeSteering.Get()) steering->StopCameraMotion();
+    engine::GameObject* holder = camHolder.Get();
+    if (!holder) return;
+    StopShakes(holder);
+    if (!cam || !cam->transform()->IsChildOf(holder->transform())) return;
+    // The holder turns and moves so that the camera keeps the pose it was seen from.
+    engine::Transform* h = holder->transform();
+    h->SetRotation(rotation * glm::inverse(cam->transform()->rotation()) * h->rotation());
+    h->SetPosition(h->position() + (position - cam->transform()->position()));
 }
 
 void GameManager::GameEndedPolaroid() {
     if (!gameEnded || endPolaroid) return;
     endPolaroid = true;
     FlightEconomy* economy = FlightEconomy::Instance;
-    if (economy && economy->Active && !economy->Escaped)
-        if (FlightInterface* view = economy->View.Get()) view->CaptureSnapshot(true);
+    if (economy && economy->Active) {
+        if (!economy->Escaped)
+            if (FlightInterface* view = economy->View.Get()) view->CaptureSnapshot(true);
+        if (engine::Animator* a = ScoreAnimation.Get()) a->SetEnabled(false);
+    }
+    StartRoutine(CaptureEndView(endSequence));
     ApplyUiState(UiFlowState::End);
-    // Freeze at once: the world stops, the crash is settled and the rematch screen opens.
+    // The rematch screen comes after the freeze.
+    SetShown(RematchUI, false);
+    if (!(economy && economy->Active))
+        if (engine::Animator* a = ScoreAnimation.Get()) {
+            a->updateMode = engine::Animator::UpdateMode::UnscaledTime;
+            a->Play("Polaroid", 0, 0.0f);
+        }
+}
+
+engine::Routine GameManager::CaptureEndView(int sequence) {
+    co_await engine::WaitRealSeconds{0.35f};
+    if (endSequence == sequence) FreezeEndView();
+}
+
+void GameManager::FreezeEndView() {
+    if (!gameEnded || !endPolaroid || cameraPolaroidFreeze) return;
     cameraPolaroidFreeze = true;
-    if (economy && economy->Active && !economy->Settled) economy->Settle(false);
+    FlightEconomy* economy = FlightEconomy::Instance;
+    if (economy) economy->Settle(economy->Escaped);
     engine::Prefs::SetInt("EarnedPromptPending", 0);
     engine::Prefs::Save();
-    if (engine::Label* caption = polaroidText.Get())
-        if (ScenarioManager* timeline = ScenarioManager::Instance)
-            caption->text = FormatDistance(timeline->DistanceMetres()) + "\n\n“希望你享受了这次飞行。”";
+    GameAudio::PlaySound("Camera");
+    ScenarioManager* timeline = ScenarioManager::Instance;
+    if (engine::Label* caption = polaroidText.Get(); caption && timeline) {
+        FormatDistance(timeline->DistanceMetres(), caption->text);
+        caption->text.append("\n\n“希望你享受了这次飞行。”");
+        if (engine::Label* l = distanceTravelled.Get()) FormatDistance(timeline->DistanceMetres(), l->text);
+    }
+    if (timeline)
+        if (engine::AudioSource* sound = timeline->flightSound.Get()) sound->Stop();
+    if (engine::GameObject* holder = camHolder.Get(); holder && cameraPosPolaroid)
+        holder->transform()->SetPositionAndRotation(cameraPosPolaroid->transform()->position(),
+                                                    cameraPosPolaroid->transform()->rotation());
+    photoBodyStates.clear();
+    std::vector<engine::Rigidbody*> bodies = scene()->FindObjectsOfType<engine::Rigidbody>(false);
+    for (engine::Rigidbody* body : bodies) photoBodyStates.emplace_back(body, body->isKinematic());
+    if (Player* player = localPlayer.Get()) {
+        player->PrepareEndPhoto();
+        PlaceInEndPhoto(player->transform());
+    }
+    for (const auto& ref : offlineBots)
+        if (Bot* bot = ref.Get()) {
+            FreezePhotoBody(bot->gameObject());
+            PlaceInEndPhoto(bot->transform());
+        }
+    for (engine::Rigidbody* body : bodies)
+        if (!body->isKinematic()) {
+            body->SetVelocity(engine::Vec3(0.0f));
+            body->SetAngularVelocity(engine::Vec3(0.0f));
+            body->SetIsKinematic(true);
+        }
     engine::Time::SetTimeScale(0.0f);
-    SetShown(RematchUI, true);
-    GameUiStateReporter::ReportVisibleState();
+    StartRoutine(ShowRematch(endSequence));
     engine::Input::SetCursor(false, true);
 }
 
-void GameManager::FreezePhotoBody(engine::GameObject*) {
-    // Rigid bodies are frozen here once the physics bodies are in the game.
+void GameManager::PlaceInEndPhoto(engine::Transform* actor) {
+    engine::GameObject* photographer = cameraPosPolaroid.Get();
+    if (!actor || !photographer) return;
+    const engine::Transform* p = photographer->transform();
+    const float a = engine::Random::Range(-4.0f, 4.0f);
+    const float b = engine::Random::Range(-3.0f, 1.0f);
+    const float c = engine::Random::Range(-1.0f, 1.0f);
+    actor->SetPosition(p->position() + p->forward() * 8.0f + p->right() * a + p->up() * b + p->forward() * c);
+    // Everyone turns to the photographer.
+    engine::Vec3 toCamera = p->position() - actor->position();
+    toCamera.y = 0.0f;
+    if (glm::length(toCamera) > 0.001f) actor->SetRotation(engine::VecMath::LookRotation(glm::normalize(toCamera)));
 }
 
-void GameManager::WatchReviveVideo() {
+engine::Routine GameManager::ShowRematch(int sequence) {
+    co_await engine::WaitRealSeconds{rematchRevealDelay};
+    if (endSequence != sequence || !gameEnded || !cameraPolaroidFreeze) co_return;
+    SetShown(RematchUI, true);
+    GameUiStateReporter::ReportVisibleState();
+}
+
+void GameManager::FreezePhotoBody(engine::GameObject* object) {
+    if (!object) return;
+    std::vector<engine::Rigidbody*> bodies;
+    object->GetComponentsInChildren<engine::Rigidbody>(bodies, true);
+    for (engine::Rigidbody* body : bodies) {
+        if (!body->isKinematic()) {
+            body->SetVelocity(engine::Vec3(0.0f));
+            body->SetAngularVelocity(engine::Vec3(0.0f));
+        }
+        body->SetIsKinematic(true);
+    }
+}
+
+bool GameManager::WatchReviveVideo() {
     FlightEconomy* economy = FlightEconomy::Instance;
     const engine::GameObject* rematch = RematchUI.Get();
-    if (!gameEnded || !cameraPolaroidFreeze || !rematch || !rematch->activeInHierarchy()) return;
-    if ((economy && economy->Escaped) || reviveVideoPending) return;
+    if (!gameEnded || !cameraPolaroidFreeze || !rematch || !rematch->activeInHierarchy()) return false;
+    if ((economy && economy->Escaped) || reviveVideoPending) return false;
     Constant* host = Constant::instance;
-    if (!host) return;
+    if (!host) return false;
     reviveVideoPending = true;
-    host->openVideo([ref = engine::Ref<GameManager>(this), done = std::make_shared<bool>(false)] {
+    const int asked = endSequence;
+    host->openVideo([ref = engine::Ref<GameManager>(this), asked, done = std::make_shared<bool>(false)] {
         if (*done) return;
         *done = true;
-        if (GameManager* g = ref.Get()) g->ResumeAfterRevive();
+        if (GameManager* g = ref.Get()) g->GrantRevive(asked);
     });
+    // Off the phone the video answers inside the request; a refused one leaves nothing pending.
+    if (reviveVideoPending && !host->RewardPending()) reviveVideoPending = false;
+    return true;
+}
+
+void GameManager::GrantRevive(int sequence) {
+    reviveVideoPending = false;
+    FlightEconomy* economy = FlightEconomy::Instance;
+    // A grant that arrives late, for another ending or after an escape, does nothing.
+    if (!gameEnded || !cameraPolaroidFreeze || sequence != endSequence || (economy && economy->Escaped)) return;
+    ResumeAfterRevive();
 }
 
 void GameManager::ResumeAfterRevive() {
@@ -474,11 +602,19 @@ void GameManager::ResumeAfterRevive() {
         economy->Revive();
         if (FlightInterface* view = economy->View.Get()) view->ClearResult();
     }
-    SetExitPause(false);
+    ReleaseAllExitPauses();
     endPolaroid = false;
     cameraPolaroidFreeze = false;
     gameEnded = false;
     RestoreWorldPhysics();
+    for (const auto& [ref, kinematic] : photoBodyStates)
+        if (engine::Rigidbody* body = ref.Get()) {
+            body->SetIsKinematic(kinematic);
+            if (!kinematic) {
+                body->SetVelocity(engine::Vec3(0.0f));
+                body->SetAngularVelocity(engine::Vec3(0.0f));
+            }
+        }
     photoBodyStates.clear();
     if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->ResumeFlight();
     if (!localPlayer) EnsureOfflinePlayer();
@@ -492,6 +628,11 @@ void GameManager::ResumeAfterRevive() {
     }
     if (engine::Scene* s = scene())
         for (Passenger* passenger : s->FindObjectsOfType<Passenger>()) passenger->RecoverAfterCrash();
+    if (PlaneSteering* steering = planeSteering.Get()) steering->ResumeCameraMotion();
+    StopShakes(camHolder.Get());
+    if (engine::GameObject* holder = camHolder.Get())
+        if (Player* player = localPlayer.Get(); player && player->CameraHandle)
+            holder->transform()->SetPositionAndRotation(player->CameraHandle->position(), player->CameraHandle->rotation());
     if (engine::Animator* a = ScoreAnimation.Get()) {
         a->SetEnabled(true);
         a->updateMode = engine::Animator::UpdateMode::Normal;
@@ -503,6 +644,7 @@ void GameManager::ResumeAfterRevive() {
     engine::Prefs::Save();
     SetShown(ExitPanel, false);
     ApplyUiState(UiFlowState::Flight);
+    if (ObjectiveQueue* objectives = ObjectiveQueue::Instance) objectives->RefreshObjectives();
     engine::Canvas::ForceUpdateCanvases();
     Notification("飞机已修复，继续飞行！", 3.0f);
     LockCursor();
@@ -510,20 +652,33 @@ void GameManager::ResumeAfterRevive() {
 
 // ---- exit dialog and scene reload ---------------------------------------------------------
 
-void GameManager::SetExitPause(bool paused) {
+void GameManager::SetExitPause(bool paused, const void* holder) {
+    auto it = std::find(exitPauseHolders.begin(), exitPauseHolders.end(), holder);
     if (paused) {
-        if (exitPauseHeld) return;
-        timeScaleBeforeExit = engine::Time::TimeScale();
-        audioPausedBeforeExit = engine::Engine::AudioPaused();
+        if (it != exitPauseHolders.end()) return;
+        if (exitPauseHolders.empty()) {
+            timeScaleBeforeExit = engine::Time::TimeScale();
+            audioPausedBeforeExit = engine::Engine::AudioPaused();
+            engine::Time::SetTimeScale(0.0f);
+            engine::Engine::SetAudioPaused(true);
+        }
+        exitPauseHolders.push_back(holder);
         exitPauseHeld = true;
-        engine::Time::SetTimeScale(0.0f);
-        engine::Engine::SetAudioPaused(true);
         return;
     }
-    if (!exitPauseHeld) return;
+    if (it == exitPauseHolders.end()) return;
+    exitPauseHolders.erase(it);
+    // Time runs again only when the last holder lets go.
+    if (!exitPauseHolders.empty()) return;
     exitPauseHeld = false;
     engine::Time::SetTimeScale(cameraPolaroidFreeze ? 0.0f : timeScaleBeforeExit);
     engine::Engine::SetAudioPaused(audioPausedBeforeExit);
+}
+
+void GameManager::ReleaseAllExitPauses() {
+    if (exitPauseHolders.empty()) return;
+    exitPauseHolders.resize(1);
+    SetExitPause(false, exitPauseHolders.front());
 }
 
 void GameManager::ShowExitPanel() {
@@ -544,7 +699,7 @@ void GameManager::HideExitPanel() {
 
 void GameManager::RestartScene() {
     AnalyticsManager::QuitFlight("exit_button");
-    SetExitPause(false);
+    ReleaseAllExitPauses();
     RestoreWorldPhysics();
     if (engine::Engine* e = engine::Engine::Current()) e->LoadScene(scene()->BuildIndex());
 }

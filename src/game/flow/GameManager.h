@@ -19,6 +19,7 @@ class Image;
 class Label;
 class Rigidbody;
 class Slider;
+class Transform;
 } // namespace engine
 
 namespace game {
@@ -117,7 +118,10 @@ public:
     void ApplyUiState(UiFlowState state);
     // Activates or deactivates every object of the loaded scene with exactly this name.
     static void SetNamedObjects(std::string_view objectName, bool active);
-    void SetExitPause(bool paused);
+    // Takes or releases the exit pause for one holder (the exit dialog by default); time stops with
+    // the first holder and runs again only when the last one lets go.
+    void SetExitPause(bool paused, const void* holder = nullptr);
+    void ReleaseAllExitPauses();
     void ShowExitPanel();
     void HideExitPanel();
     void RestartScene();
@@ -136,7 +140,13 @@ public:
     // End of flight.
     void GameEndedPolaroid();
     static void FreezePhotoBody(engine::GameObject* object);
-    void WatchReviveVideo();
+    // Asks for the revive video; false when refused. The grant is tied to this ending.
+    bool WatchReviveVideo();
+    void AskReviveVideo() { WatchReviveVideo(); }
+    // The revive video's reward for the ending `sequence`.
+    void GrantRevive(int sequence);
+    void FreezeEndView();
+    void PlaceInEndPhoto(engine::Transform* actor);
     void ResumeAfterRevive();
     void StabilizeCrashCamera();
 
@@ -158,6 +168,8 @@ private:
     void SetNotification(const std::string& message, bool visible);
     engine::Routine NotificationAfter(std::string message, float seconds);
     engine::Routine CompleteCrashWithinTimeLimit(int sequence);
+    engine::Routine CaptureEndView(int sequence);
+    engine::Routine ShowRematch(int sequence);
     void BindSceneButton(engine::Button& button);
     bool LiesUnderRematch(const engine::GameObject* object) const;
     bool SpawnCandidateFree(engine::Vec3 point) const;
@@ -169,6 +181,7 @@ private:
     bool gameStarted = false;
     bool gameEnded = false;
     bool exitPauseHeld = false;
+    std::vector<const void*> exitPauseHolders;
     bool destroyedDuplicate = false;
     float shownDistance = -1.0f;
     UiFlowState uiState = UiFlowState::Menu;

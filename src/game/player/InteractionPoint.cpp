@@ -119,9 +119,12 @@ bool InteractionPoint::CanInteract(Player* player) const {
         const DroppedFlightItem* item = GetComponent<DroppedFlightItem>();
         return item && item->CanPickup(player);
     }
-    case InteractableType::Chair:
+    case InteractableType::Chair: {
         // A seated player stands up by walking; another seat is no offer meanwhile.
-        return !(player && player->isSitting);
+        if (player && player->isSitting) return false;
+        const Passenger* sitter = occupant.Get();
+        return !sitter || sitter->IsWandering();
+    }
     default:
         return true;
     }
@@ -129,8 +132,8 @@ bool InteractionPoint::CanInteract(Player* player) const {
 
 bool InteractionPoint::CanTarget(Player* player) const {
     if (Type == InteractableType::Passenger) return (p && p->WantsFood) || CanInteract(player);
-    // Seated, the seat offers nothing to act on: no "坐下" while sitting.
-    if (Type == InteractableType::Chair && player && player->isSitting) return false;
+    // No "坐下" while sitting, nor on a seat its passenger is in.
+    if (Type == InteractableType::Chair) return CanInteract(player);
     if (!CannotInteract()) return true;
     if (Type == InteractableType::Bag) {
         FlightBaggage* bag = GetComponent<FlightBaggage>();

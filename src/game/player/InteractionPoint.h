@@ -28,6 +28,8 @@ public:
     InteractableType Type = InteractableType::Lever;
     // The passenger of a Passenger point; taken from the same object at creation when missing.
     engine::Ref<Passenger> p;
+    // The passenger whose seat a Chair point is; the seat takes nobody while its passenger is in it.
+    engine::Ref<Passenger> occupant;
     // Hull panel index in the flight timeline (HullHammerRepair).
     int hullIndex = 0;
     // Index into the timeline's Fires flags; negative = none.

@@ -14,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "game/cabin/BaggageColor.h"
 #include "game/flight/FlightEconomy.h"
+#include "game/flight/FlightHud.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/player/InteractionPoint.h"
@@ -707,6 +708,9 @@ void Player::UpdateInteraction() {
         bool ready = (target && target->CanInteract(this)) || IsGunner() || hasExtinguisher;
         sprite->color.a = ready ? 1.0f : 0.25f;
     }
+
+    // Search, use, confiscate and the jump belong to the HUD's action button.
+    if (FlightHud::HandleInput(this, frame)) return;
 
     bool trigger = frame.LeftClick || (target && target->Type == InteractableType::Fires && shooting);
     if (!trigger || !target || interactionCooldown > 0.0f || !target->CanInteract(this)) return;

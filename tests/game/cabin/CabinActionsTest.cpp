@@ -1,4 +1,5 @@
 #include "CabinSceneFixture.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 #include "game/cabin/BaggageColor.h"
 #include "game/cabin/DroppedFlightItem.h"
@@ -404,15 +405,17 @@ public:
 };
 
 TEST_F(CabinActionsTest, TheJumpChargesOnlyWhileHeldInTheZone) {
+    // The HUD turns the held action button into the jump's hold while the player is in the zone.
+    const int action = engine::Input::ButtonIndex("Fire1");
+    auto hold = [action](bool down) { engine::Input::SetButton(engine::Input::Source::Script, action, down); };
     Fly(0);
-    Ledger()->SetJumpHeld(true);
+    hold(true);
     Run(0.5f);
-    // No parachute zone in the cabin yet: the jump does not charge.
+    // The cabin's own zone opens only once the climb has gone far enough: the jump does not charge.
     EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
     EXPECT_FALSE(Ledger()->InJumpZone());
 
     auto* zone = engine.scene()->CreateObject("Zone")->AddComponent<FakeJumpZone>();
-    Ledger()->SetJumpHeld(true);
     Run(2.0f);
     EXPECT_NEAR(Ledger()->JumpProgress, 2.0f / game::FlightRules::JumpSeconds(), 0.02f);
     // Stepping out, or letting go for one frame, starts it over.
@@ -421,17 +424,18 @@ TEST_F(CabinActionsTest, TheJumpChargesOnlyWhileHeldInTheZone) {
     EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
     zone->inside = true;
     Run(1.0f);
-    Ledger()->SetJumpHeld(false);
+    hold(false);
+    Run(Frame);
     EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
-    Ledger()->SetJumpHeld(true);
+    hold(true);
     // An impact also spoils the preparation.
     Run(1.0f);
     Ledger()->Impact();
     EXPECT_EQ(Ledger()->JumpProgress, 0.0f);
     EXPECT_FALSE(Ledger()->jumpHeld);
     // Held to full inside the zone: the player escapes and the flight ends.
-    Ledger()->SetJumpHeld(true);
     Run(game::FlightRules::JumpSeconds() + 0.1f);
+    hold(false);
     EXPECT_TRUE(Ledger()->Escaped);
     EXPECT_TRUE(Game()->GameEnded());
     EXPECT_FALSE(Ledger()->jumpHeld);

@@ -249,12 +249,20 @@ TEST(GameManagerFlow, CrashWithoutPlayerGoesToTheEndPhotoAndSettlesAsACrash) {
     FlightEconomy::Instance->Active = true;
     f.gm().FinishGame(false);
     EXPECT_TRUE(f.gm().endPolaroid);
-    EXPECT_TRUE(f.gm().cameraPolaroidFreeze);
-    EXPECT_TRUE(FlightEconomy::Instance->Settled);
+    EXPECT_TRUE(FlightEconomy::Instance->Settled) << "the crash is settled when the plane goes down";
     EXPECT_FALSE(FlightEconomy::Instance->Escaped);
-    EXPECT_TRUE(f.gm().RematchUI->activeSelf());
     EXPECT_EQ(f.gm().CurrentUiState(), GameManager::UiFlowState::End);
+    // The world freezes 0.35 s (real time) after the photo starts, the rematch screen 0.45 s later.
+    f.world.Run(0.30f, 0.01f);
+    EXPECT_FALSE(f.gm().cameraPolaroidFreeze);
+    f.world.Run(0.10f, 0.01f);
+    EXPECT_TRUE(f.gm().cameraPolaroidFreeze);
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_FALSE(f.gm().RematchUI->activeSelf());
+    f.world.Run(0.40f, 0.01f);
+    EXPECT_FALSE(f.gm().RematchUI->activeSelf());
+    f.world.Run(0.10f, 0.01f);
+    EXPECT_TRUE(f.gm().RematchUI->activeSelf());
 }
 
 TEST(GameManagerFlow, ReturningToTheMenuReloadsWithTimeAndGravityRestored) {
