@@ -14,4 +14,5 @@ ScriptArea Progression(); // coins
 ScriptArea Cabin();       // baggage and the held item
 ScriptArea Passengers();  // the seated passengers: requests, meals, pranks, calming
 ScriptArea End();         // the HUD, the plane and the way out: jump, crash, photo and card
+ScriptArea Crew();        // the crew mates
 } // namespace app::script_areas

@@ -41,6 +41,7 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Cabin(),
         script_areas::Passengers(),
         script_areas::End(),
+        script_areas::Crew(),
     });
     return registry;
 }

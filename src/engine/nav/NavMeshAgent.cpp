@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 
@@ -200,7 +201,12 @@ void NavMeshAgent::RefreshCorners() {
     }
 }
 
-void NavMeshAgent::Update() { Step(Time::DeltaTime()); }
+void NavMeshAgent::Update() {
+    const auto start = std::chrono::steady_clock::now();
+    Step(Time::DeltaTime());
+    if (NavMeshWorld* w = World())
+        w->AddCrowdSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
 
 void NavMeshAgent::Step(float dt) {
     if (dt <= 0.0f || !isOnNavMesh()) return;
@@ -225,8 +231,12 @@ void NavMeshAgent::Step(float dt) {
             desired = VecMath::Normalized(to) * sp;
         }
     }
+    if (obstacleAvoidance && VecMath::SqrMagnitude(desired) > 1e-6f) desired = w->AvoidingVelocity(*this, desired);
     currentVelocity = VecMath::MoveTowards(currentVelocity, desired, std::max(acceleration, 0.0f) * dt);
-    if (VecMath::SqrMagnitude(currentVelocity) > 1e-10f) {
+    Vec3 push = obstacleAvoidance ? w->Separation(*this) : Vec3(0.0f);
+    const float pushLimit = 0.5f * radius;
+    if (VecMath::SqrMagnitude(push) > pushLimit * pushLimit) push = VecMath::Normalized(push) * pushLimit;
+    if (VecMath::SqrMagnitude(currentVelocity) > 1e-10f || VecMath::SqrMagnitude(push) > 1e-10f) {
         Vec3 step = currentVelocity * dt;
         // Never overshoot the end of the path.
         if (following && corners.size() == 2) {
@@ -234,6 +244,7 @@ void NavMeshAgent::Step(float dt) {
             float len = glm::length(step);
             if (len > left && len > 0.0f) step *= left / len;
         }
+        step += push;
         Vec3 target = position + step;
         st->corridor.movePosition(&target.x, w->Query(), &st->filter);
         const float* p = st->corridor.getPos();

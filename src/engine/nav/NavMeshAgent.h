@@ -23,6 +23,9 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     int avoidancePriority = 50;
+    // Steers round the other agents and the obstacles of its world (crowd avoidance) and is
+    // pushed apart from those it overlaps.
+    bool obstacleAvoidance = true;
     bool autoBraking = true;
     bool updatePosition = true;
     bool updateRotation = true;

@@ -60,7 +60,7 @@ void AnimEvents::OnFootstep(const engine::Animator::EventInfo* event) {
         w.sitting = player->isSitting;
     } else if (const Bot* bot = b.Get()) {
         w.isBot = true;
-        w.groundSpeed = bot->GroundSpeed();
+        w.groundSpeed = bot->GroundSpeed;
         w.sitting = bot->isSitting;
         w.knockedDown = bot->isRagdolled;
     } else {

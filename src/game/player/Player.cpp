@@ -17,10 +17,14 @@
 #include "game/flight/FlightHud.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/bots/Bot.h"
+#include "game/plane/AIHelicopter.h"
 #include "game/player/InteractionPoint.h"
 #include "game/player/MachineGun.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMovementRules.h"
+#include "game/player/PlayerSkillRules.h"
+#include "game/progression/EquippedSkill.h"
 #include <cmath>
 #include <string>
 
@@ -99,6 +103,12 @@ void Player::ResolveReferences() {
     if (!extinguisherParticle && extinguisher)
         extinguisherParticle = extinguisher->GetComponentInChildren<engine::ParticleSystem>(true);
     if (!gameManager) gameManager = GameManager::Instance;
+    if (engine::Scene* s = scene()) {
+        if (!commsText)
+            if (engine::GameObject* g = s->FindIncludingInactive(CommsTextName)) commsText = g->GetComponent<engine::Label>();
+        if (!commsAnim)
+            if (engine::GameObject* g = s->FindIncludingInactive(CommsTextName)) commsAnim = g->GetComponent<engine::Animator>();
+    }
     if (!rightHand) {
         engine::Transform* hand = FindChild(root, "hand.R");
         rightHand = hand ? hand : FindChild(root, "forearm.R");
@@ -238,9 +248,7 @@ void Player::Update() {
     commsCooldown = std::max(0.0f, commsCooldown - dt);
 
     UpdateInteraction();
-
-    if (engine::Label* label = gm->skillCooldown.Get())
-        label->text = skillCooldown > 0.0f ? std::to_string(static_cast<int>(std::ceil(skillCooldown))) : std::string();
+    UpdateSkillsAndChat(frame);
 }
 
 // ---- per physics step ----
@@ -405,6 +413,7 @@ void Player::LateUpdate() {
             animator->SetLayerWeight(1, hasHammer || hasExtinguisher || IsHoldingItem() ? 1.0f : 0.0f);
     }
     previousPosition = self->position();
+    UpdateHook();
 }
 
 // ---- camera ----
@@ -759,6 +768,259 @@ InteractionPoint* Player::FindInteraction(const engine::Ray& ray, float distance
         return point && point->CanTarget(this) ? point : nullptr;
     }
     return found;
+}
+
+// ---- skills ----
+
+namespace {
+
+// Remembers what a skill already acted on, in a fixed buffer (a sphere query yields at most as
+// many colliders as its buffer holds).
+template <class T, size_t N> struct SeenSet {
+    std::array<const T*, N> items{};
+    size_t count = 0;
+    // True the first time an item is offered.
+    bool Add(const T* item) {
+        if (!item) return false;
+        for (size_t i = 0; i < count; ++i)
+            if (items[i] == item) return false;
+        if (count < N) items[count++] = item;
+        return true;
+    }
+};
+
+} // namespace
+
+bool Player::SkillReady() const {
+    GameManager* gm = GameManager::Instance;
+    return gm && gm->GameStarted() && !gm->GameEnded() && !isRagdolled && skillCooldown <= 0.0f;
+}
+
+bool Player::TryUseSelectedSkill() {
+    if (!SkillReady()) return false;
+    return UseSkill(EquippedSkill::SelectedSkillIndex());
+}
+
+bool Player::TryUseRewardSkill(int index) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || !gm->GameStarted() || gm->GameEnded() || isRagdolled) return false;
+    const float remembered = skillCooldown;
+    const bool used = UseSkill(index);
+    skillCooldown = remembered;
+    return used;
+}
+
+bool Player::TryUseBurgerSkill() {
+    if (!SkillReady() || EquippedSkill::SelectedSkillIndex() != PlayerSkillRules::Burger) return false;
+    return UseBurgerSkill();
+}
+
+bool Player::UseBurgerSkill() {
+    skillCooldown = PlayerSkillRules::Cooldown(PlayerSkillRules::Burger);
+    PlayArmState(PlayerSkillRules::AnimatorState(PlayerSkillRules::Burger));
+    Invoke("Burger", 0.5f, [this] { Burger(); });
+    return true;
+}
+
+void Player::PlayArmState(const char* state) {
+    if (engine::Animator* animator = anim.Get()) animator->Play(state, 0, 0.0f);
+}
+
+int Player::OverlapAround(Vec3 centre, float radius) {
+    return Physics::OverlapSphereNonAlloc(centre, radius, skillOverlaps, Physics::AllLayers, QTI::Collide);
+}
+
+int Player::OverlapAhead(float ahead, float radius) {
+    engine::Transform* self = transform();
+    return OverlapAround(self->position() + self->forward() * ahead, radius);
+}
+
+bool Player::UseSkill(int index) {
+    switch (index) {
+    case PlayerSkillRules::Bucket: {
+        skillCooldown = PlayerSkillRules::Cooldown(index);
+        PlayArmState(PlayerSkillRules::AnimatorState(index));
+        SeenSet<InteractionPoint, 128> fires;
+        const int n = OverlapAhead(2.5f, 5.0f);
+        for (int i = 0; i < n; ++i) {
+            engine::Collider* c = skillOverlaps[static_cast<size_t>(i)];
+            InteractionPoint* point = c ? c->GetComponentInParent<InteractionPoint>() : nullptr;
+            if (point && point->Type == InteractableType::Fires && fires.Add(point)) point->RPC_PutOffFiresAll();
+        }
+        return true;
+    }
+    case PlayerSkillRules::Burger:
+        return UseBurgerSkill();
+    case PlayerSkillRules::Push:
+        skillCooldown = PlayerSkillRules::Cooldown(index);
+        PlayArmState(PlayerSkillRules::AnimatorState(index));
+        Invoke("Push", 0.1f, [this] { Push(); });
+        return true;
+    case PlayerSkillRules::Grapple: {
+        engine::RaycastHit hit;
+        if (!WeaponRaycast(PlayerSkillRules::GrappleRange, grappleLayer, hit)) {
+            if (GameManager* gm = GameManager::Instance) gm->Notification(PlayerSkillRules::GrappleMissText, 1.0f);
+            return false;
+        }
+        skillCooldown = PlayerSkillRules::Cooldown(index);
+        grapplePoint = hit.point;
+        PlayArmState(PlayerSkillRules::AnimatorState(index));
+        Invoke("Grapple", 0.4f, [this] { Grapple(); });
+        Invoke("RetractHook", 0.8f, [this] { RetractHook(); });
+        return true;
+    }
+    case PlayerSkillRules::Rocket:
+        skillCooldown = PlayerSkillRules::Cooldown(index);
+        PlayArmState(PlayerSkillRules::AnimatorState(index));
+        Invoke("Rocket", 0.6f, [this] { Rocket(); });
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Player::WeaponRaycast(float distance, uint32_t mask, engine::RaycastHit& hit) {
+    engine::Transform* aim = cam ? cam->transform() : (CameraHandle ? CameraHandle.Get() : transform());
+    const int n = Physics::RaycastNonAlloc(aim->position(), aim->forward(), weaponHits, distance, mask, QTI::UseGlobal);
+    for (int i = 0; i < n; ++i) {
+        const engine::RaycastHit& h = weaponHits[static_cast<size_t>(i)];
+        if (!h.collider || IsOwnCollider(h.collider)) continue;
+        hit = h;
+        return true;
+    }
+    return false;
+}
+
+engine::Component* Player::SkillActor(engine::Collider* collider) {
+    if (!collider) return nullptr;
+    if (Bot* bot = collider->GetComponentInParent<Bot>()) return bot;
+    return collider->GetComponentInParent<Player>();
+}
+
+void Player::ApplySkillForce(engine::Component* actor, Vec3 origin, bool pull) {
+    // Crew mates take the force once their bodies can tumble; a player is knocked down now.
+    if (auto* player = dynamic_cast<Player*>(actor)) player->ReceivePush(origin, pull);
+}
+
+void Player::Burger() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || !gm->GameStarted() || gm->GameEnded()) return;
+    // Passengers are fed once they are on board; the burger is handed out to the points found.
+    const int n = OverlapAhead(1.5f, 3.0f);
+    SeenSet<InteractionPoint, 128> seen;
+    for (int i = 0; i < n; ++i) {
+        engine::Collider* c = skillOverlaps[static_cast<size_t>(i)];
+        InteractionPoint* point = c ? c->GetComponentInParent<InteractionPoint>() : nullptr;
+        if (point && point->Type == InteractableType::Passenger) seen.Add(point);
+    }
+}
+
+void Player::Push() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->GameEnded() || isRagdolled) return;
+    const Vec3 origin = transform()->position();
+    const int n = OverlapAhead(1.5f, 4.0f);
+    SeenSet<engine::Component, 128> actors;
+    SeenSet<InteractionPoint, 128> points;
+    for (int i = 0; i < n; ++i) {
+        engine::Collider* c = skillOverlaps[static_cast<size_t>(i)];
+        if (!c) continue;
+        engine::Component* actor = SkillActor(c);
+        if (actor && actor != this && actors.Add(actor)) ApplySkillForce(actor, origin, false);
+        InteractionPoint* point = c->GetComponentInParent<InteractionPoint>();
+        if (point && (point->Type == InteractableType::Bag || point->Type == InteractableType::Passenger) &&
+            points.Add(point))
+            point->Interact();
+    }
+}
+
+void Player::Grapple() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->GameEnded() || isRagdolled) return;
+    pullingPlayer = false;
+    isGrappling = true;
+    const Vec3 origin = transform()->position();
+    const int n = OverlapAround(grapplePoint, 3.0f);
+    SeenSet<engine::Component, 128> actors;
+    for (int i = 0; i < n; ++i) {
+        engine::Component* actor = SkillActor(skillOverlaps[static_cast<size_t>(i)]);
+        if (!actor || actor == this || !actors.Add(actor)) continue;
+        pullingPlayer = true;
+        ApplySkillForce(actor, origin, true);
+    }
+    if (!pullingPlayer) StandUp();
+}
+
+void Player::RetractHook() { isGrappling = false; }
+
+void Player::Rocket() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->GameEnded() || isRagdolled) return;
+    engine::Transform* aim = cam ? cam->transform() : (CameraHandle ? CameraHandle.Get() : transform());
+    engine::RaycastHit hit;
+    const bool struck = WeaponRaycast(PlayerSkillRules::RocketRange, grappleLayer | gm->enemylayer, hit);
+    const Vec3 target = struck ? hit.point : aim->position() + aim->forward() * PlayerSkillRules::RocketMissDistance;
+    if (engine::ParticleSystem* trail = rocket.Get()) {
+        const Vec3 toward = target - trail->transform()->position();
+        if (VecMath::SqrMagnitude(toward) > 0.0001f) trail->transform()->SetRotation(VecMath::LookRotation(toward));
+        trail->Play();
+    }
+    if (engine::ParticleSystem* blast = explosion.Get()) {
+        blast->transform()->SetPosition(target);
+        blast->Play();
+    }
+    if (!struck) return;
+    const int n = OverlapAround(target, 5.0f);
+    SeenSet<AIHelicopter, 128> helicopters;
+    SeenSet<engine::Component, 128> actors;
+    for (int i = 0; i < n; ++i) {
+        engine::Collider* c = skillOverlaps[static_cast<size_t>(i)];
+        if (!c) continue;
+        if (AIHelicopter* h = c->GetComponentInParent<AIHelicopter>(); h && helicopters.Add(h)) h->RPC_Die();
+        if (engine::Component* actor = SkillActor(c); actor && actors.Add(actor)) ApplySkillForce(actor, target, false);
+    }
+}
+
+void Player::UpdateHook() {
+    engine::Transform* origin = grappleOrigin.Get();
+    engine::GameObject* hook = hookObject.Get();
+    engine::LineRenderer* rope = grappleLine.Get();
+    if (!origin || !hook || !rope) return;
+    const float dt = engine::Time::DeltaTime();
+    hookTravel = engine::Mathf::MoveTowards(hookTravel, isGrappling ? 1.0f : 0.0f, 10.0f * dt);
+    const Vec3 from = origin->position();
+    const Vec3 at = from + std::clamp(hookTravel, 0.0f, 1.0f) * (grapplePoint - from);
+    const bool shown = hookTravel > 0.1f;
+    if (hook->activeSelf() != shown) hook->SetActive(shown);
+    if (rope->enabled() != shown) rope->SetEnabled(shown);
+    hook->transform()->SetPosition(at);
+    if (shown) {
+        if (rope->positionCount() != 2) rope->SetPositionCount(2);
+        rope->SetPosition(0, at);
+        rope->SetPosition(1, from);
+    }
+    engine::Rigidbody* rb = RB.Get();
+    if (isGrappling && !pullingPlayer && !isSitting && !isRagdolled && rb) {
+        Vec3 d = grapplePoint - transform()->position();
+        const float len = glm::length(d);
+        d = len <= 0.00001f ? Vec3(0.0f) : d / len;
+        const float k = dt * 60.0f;
+        rb->AddForce(Vec3(20.0f * d.x * k, 10.0f * d.y * k, 20.0f * d.z * k), engine::ForceMode::Impulse);
+    }
+}
+
+void Player::ShowCommunication(const char* message) {
+    commsCooldown = PlayerSkillRules::CommsSeconds;
+    if (engine::Label* label = commsText.Get()) label->text = message;
+    if (engine::Animator* animator = commsAnim.Get()) animator->Play("PlayComm", 0, 0.0f);
+}
+
+void Player::UpdateSkillsAndChat(const GameplayInput& frame) {
+    if (frame.RightClick) TryUseSelectedSkill();
+    if (GameManager* gm = gameManager.Get())
+        if (engine::Label* label = gm->skillCooldown.Get()) PlayerSkillRules::CooldownLabel(skillCooldown, label->text);
+    if (commsCooldown > 0.0f) return;
+    if (const char* phrase = PlayerSkillRules::QuickChatPhrase(frame.A1, frame.A2, frame.A3)) ShowCommunication(phrase);
 }
 
 } // namespace game

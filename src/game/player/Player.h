@@ -34,6 +34,9 @@ class PlayerInput;
 // tumbles when the plane crashes. Its hands act on interaction points and carry the tools.
 class Player : public NetworkBehaviour {
 public:
+    // The speech bubble's label (with its animator) in the scene.
+    static constexpr const char* CommsTextName = "CommsText";
+
     Player();
     ~Player() override;
 
@@ -135,6 +138,9 @@ public:
     float seatedEyeHeight = 1.15f;
     float eyeHeight = 1.62f;
     engine::Ref<InteractionPoint> CurrentInteraction;
+    // Reused result buffers of the skills' sphere queries and aimed rays.
+    std::array<engine::Collider*, 128> skillOverlaps{};
+    std::array<engine::RaycastHit, 32> weaponHits{};
 
     // ---- read-only properties ----
     bool IsGunner() const;
@@ -185,6 +191,33 @@ public:
     // Cancels pending grapple, rocket, push and burger steps and hides the hook.
     void CancelWeaponActions();
 
+    // ---- skills and quick chat ----
+    // A flight runs, the character is on its feet and the cooldown has run out.
+    bool SkillReady() const;
+    // Fires the equipped skill when it is ready (the secondary button is held).
+    bool TryUseSelectedSkill();
+    // Starts skill `index` (shop index 0 … 4); false for another index or a grapple that misses.
+    bool UseSkill(int index);
+    // A one-off skill use granted by the match rewards: the cooldown neither blocks it nor changes.
+    bool TryUseRewardSkill(int index);
+    bool UseBurgerSkill();
+    bool TryUseBurgerSkill();
+    // The skills' delayed steps.
+    void Push();
+    void Grapple();
+    void RetractHook();
+    void Rocket();
+    void Burger();
+    // Nearest hit along the view within distance on mask that is not part of this character.
+    bool WeaponRaycast(float distance, uint32_t mask, engine::RaycastHit& hit);
+    // The crew member a collider belongs to (a crew mate, else a player), or null.
+    static engine::Component* SkillActor(engine::Collider* collider);
+    void ApplySkillForce(engine::Component* actor, engine::Vec3 origin, bool pull);
+    // Shows a quick-chat phrase in the speech bubble.
+    void ShowCommunication(const char* message);
+    // Flies the hook out and back, draws its rope and pulls the character to a hooked wall.
+    void UpdateHook();
+
     // ---- interaction ----
     // Targets the point in front of the camera, shows its prompt and acts on it.
     void UpdateInteraction();
@@ -210,6 +243,11 @@ private:
     bool Crashed() const;
     uint32_t GroundMask() const;
     void StopSpray();
+    // The skills' sphere query ahead of the body (or round a point) into skillOverlaps.
+    int OverlapAhead(float ahead, float radius);
+    int OverlapAround(engine::Vec3 centre, float radius);
+    void PlayArmState(const char* state);
+    void UpdateSkillsAndChat(const GameplayInput& frame);
     // Whether the collider belongs to this character's own hierarchy.
     bool IsOwnCollider(const engine::Collider* collider) const;
 

@@ -259,7 +259,7 @@ TEST_F(AnimEventsTest, NoStepsFromASlowSittingOrAirborneBodyAFadingAnimationOrWi
 
 TEST_F(AnimEventsTest, ACrewMateStepsUnlessKnockedDownOrTheFlightIsOver) {
     AnimEvents& e = *sc.bot.events;
-    bot().SetGroundSpeed(1.0f);
+    bot().GroundSpeed = 1.0f;
     bot().isRagdolled = true;
     Step(e);
     EXPECT_EQ(Shots(sc.bot.audio), 0);
@@ -289,6 +289,8 @@ TEST_F(AnimEventsTest, HammerBlowsAndTheExtinguisherHiss) {
     e.hammer = nullptr;
     e.Hammer(); // no clip: nothing, no crash
 
+    // The crew mate's own frame sets its spray; here the test holds it.
+    bot().SetEnabled(false);
     f->Frames(1);
     EXPECT_FALSE(sc.bot.hiss->isPlaying());
     bot().hasExtinguisher = true;
