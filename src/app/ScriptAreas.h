@@ -15,4 +15,5 @@ ScriptArea Cabin();       // baggage and the held item
 ScriptArea Passengers();  // the seated passengers: requests, meals, pranks, calming
 ScriptArea End();         // the HUD, the plane and the way out: jump, crash, photo and card
 ScriptArea Crew();        // the crew mates
+ScriptArea Audio();       // the volume sliders, the mixer levels and the music
 } // namespace app::script_areas

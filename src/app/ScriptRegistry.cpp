@@ -42,6 +42,7 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Passengers(),
         script_areas::End(),
         script_areas::Crew(),
+        script_areas::Audio(),
     });
     return registry;
 }
