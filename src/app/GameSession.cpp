@@ -1,10 +1,12 @@
 #include "app/GameSession.h"
+#include "app/AnalyticsEventLog.h"
 #include "content/Scenes.h"
 #include "engine/Input.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiEvents.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/host/DesktopHost.h"
 
 namespace app {
@@ -15,6 +17,7 @@ GameSession::GameSession(const std::filesystem::path& dir, Presenter* p)
 }
 
 GameSession::~GameSession() {
+    game::AnalyticsManager::OnApplicationQuit();
     engine.reset();
     engine::Prefs::Save();
 }
@@ -25,6 +28,9 @@ void GameSession::Boot() {
     engine::Input::Reset();
     engine::UiEvents::ResetPointer();
     game::DesktopHost::ClearQuitRequest();
+    // A new run of the game: the analytics start afresh, with the events file as their listener.
+    game::AnalyticsManager::ResetStatics();
+    AnalyticsEventLog::Attach(prefsDir);
     engine = std::make_unique<engine::Engine>();
     content::RegisterScenes(*engine);
     if (presenter) {
@@ -46,6 +52,7 @@ bool GameSession::Frame(float dt) {
 }
 
 void GameSession::Relaunch() {
+    game::AnalyticsManager::OnApplicationQuit();
     engine.reset();
     engine::Prefs::Save();
     Boot();

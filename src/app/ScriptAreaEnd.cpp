@@ -65,16 +65,6 @@ bool crash(ScriptCall& c) {
     return true;
 }
 
-bool hazard(ScriptCall& c) {
-    game::ScenarioManager* timeline = game::ScenarioManager::Instance;
-    if (!timeline || !timeline->FlightActive) return c.Fail("hazard: no flight is in the air");
-    const int n = c.Int("N");
-    if (n < 0 || n > 4) return c.Fail("hazard: scenario " + std::to_string(n) + " is not between 0 and 4");
-    timeline->StartRouteScenario(n);
-    if (timeline->CurrentScenario != n) return c.Fail("hazard: another outside hazard is under way");
-    return true;
-}
-
 // Stands the player in the parachute zone and holds the action until the jump is made.
 bool jump(ScriptCall& c) {
     game::ParachuteZone* zone = dynamic_cast<game::ParachuteZone*>(game::FlightJumpZone::Instance);
@@ -230,7 +220,6 @@ ScriptArea End() {
                 {"award", {{"KIND", K::Word}}, "pay the reward of a flight event kind (Passenger, Fire, Hull ...) now", award},
                 {"earn", {{"N", K::Int}}, "add N coins to the flight's earnings through the ledger", earn},
                 {"crash", {}, "drop the plane's stability to zero: the flight crashes", crash},
-                {"hazard", {{"N", K::Int}}, "start outside hazard N (0 volcano, 1 storm, 2 birds, 3 buildings, 4 canyon)", hazard},
                 {"jump", {}, "stand in the parachute zone and hold the action until the jump is made", jump},
             },
             {dumpHud, dumpPlane, dumpEnd}};

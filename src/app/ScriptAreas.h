@@ -12,8 +12,11 @@ ScriptArea Player();      // the player's body
 ScriptArea Flight();      // the route's ledger and the flight timeline, damage on demand
 ScriptArea Progression(); // coins
 ScriptArea Cabin();       // baggage and the held item
+ScriptArea Dangers();     // route scenarios, outside hazards, the event flags and the time of day
 ScriptArea Passengers();  // the seated passengers: requests, meals, pranks, calming
 ScriptArea End();         // the HUD, the plane and the way out: jump, crash, photo and card
 ScriptArea Crew();        // the crew mates
 ScriptArea Audio();       // the volume sliders, the mixer levels and the music
+ScriptArea Weapons();     // the helicopter, the door guns, skills and quick chat
+ScriptArea Shop();        // the shop, the settings and HUD layout, the analytics events
 } // namespace app::script_areas

@@ -38,11 +38,14 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Player(),
         script_areas::Flight(),
         script_areas::Progression(),
+        script_areas::Dangers(),
         script_areas::Cabin(),
         script_areas::Passengers(),
         script_areas::End(),
         script_areas::Crew(),
         script_areas::Audio(),
+        script_areas::Weapons(),
+        script_areas::Shop(),
     });
     return registry;
 }

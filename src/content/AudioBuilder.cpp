@@ -36,6 +36,21 @@ constexpr std::array<NamedSound, 5> Played = {{
 
 std::span<const std::string_view> SoundNames() { return Names; }
 
+engine::AudioSource* AddEffectSound(engine::GameObject* on, std::string_view sound, bool loop, float volume,
+                                    float maxDistance) {
+    auto* s = on->AddComponent<engine::AudioSource>();
+    s->playOnAwake = false;
+    s->clip = engine::AudioClip::Load(sound);
+    s->loop = loop;
+    s->volume = volume;
+    s->outputAudioMixerGroup = game::GameAudio::EffectsGroup();
+    if (maxDistance > 0.0f) {
+        s->spatialBlend = 1.0f;
+        s->maxDistance = maxDistance;
+    }
+    return s;
+}
+
 void BuildAudio(engine::Scene& scene) {
     scene.BeginBatch();
     auto* manager = scene.CreateObject("AudioManager")->AddComponent<game::AudioManager>();

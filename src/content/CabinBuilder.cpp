@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshModifierVolume.h"
 #include "engine/render/MeshRenderer.h"
 #include <string>
+#include <vector>
 
 namespace content {
 
@@ -62,6 +63,29 @@ GameObject* Seat(Scene& scene, const std::string& name, Transform* parent, Vec3 
     return seat;
 }
 
+// A side wall between x0 and x1 with an opening behind every window: a strip below the windows,
+// one above, and a pier between each pair (the window panes close the openings for physics).
+std::vector<GameObject*> SideWall(Scene& scene, const std::string& name, Transform* root, float x0, float x1, float zRear,
+                                  float zNose) {
+    std::vector<GameObject*> pieces;
+    const float top = L::CeilingHeight;
+    const float y0 = L::WindowHeight - L::WindowSize.y * 0.5f, y1 = L::WindowHeight + L::WindowSize.y * 0.5f;
+    // At the rear end the open gun door, above a sill, breaks the wall from the floor to above the windows.
+    const float g0 = L::GunDoorMinZ, g1 = L::GunDoorMaxZ;
+    pieces.push_back(kit::SolidBetween(scene, name, root, Vec3(x0, 0, g1), Vec3(x1, y0, zNose), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_Top", root, Vec3(x0, y1, g1), Vec3(x1, top, zNose), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_Rear", root, Vec3(x0, 0, zRear), Vec3(x1, top, g0), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_Sill", root, Vec3(x0, 0, g0), Vec3(x1, L::GunDoorSill, g1), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_DoorTop", root, Vec3(x0, L::GunDoorTop, g0), Vec3(x1, top, g1), WallColor));
+    float z = g1;
+    for (size_t i = 0; i <= L::WindowZ.size(); ++i) {
+        const float next = i < L::WindowZ.size() ? L::WindowZ[i] - L::WindowSize.z * 0.5f : zNose;
+        pieces.push_back(kit::SolidBetween(scene, name + "_Pier" + std::to_string(i), root, Vec3(x0, y0, z), Vec3(x1, y1, next), WallColor));
+        if (i < L::WindowZ.size()) z = L::WindowZ[i] + L::WindowSize.z * 0.5f;
+    }
+    return pieces;
+}
+
 void BuildShell(Scene& scene, Transform* root) {
     const float ft = L::FloorThickness, wt = L::WallThickness, top = L::CeilingHeight;
     const float x0 = L::InnerLeft - wt, x1 = L::InnerRight + wt;
@@ -69,15 +93,11 @@ void BuildShell(Scene& scene, Transform* root) {
     kit::SolidBetween(scene, "Floor", root, Vec3(x0, L::FloorTop - ft, zRear), Vec3(x1, L::FloorTop, zNose), FloorColor,
                       Layers::Ground);
     kit::SolidBetween(scene, "Ceiling", root, Vec3(x0, top, zRear), Vec3(x1, top + ft, zNose), CeilingColor);
-    GameObject* wallL =
-        kit::SolidBetween(scene, "Wall_L", root, Vec3(x0, 0, zRear), Vec3(L::InnerLeft, top, zNose), WallColor);
-    GameObject* wallR =
-        kit::SolidBetween(scene, "Wall_R", root, Vec3(L::InnerRight, 0, zRear), Vec3(x1, top, zNose), WallColor);
+    std::vector<GameObject*> walls = SideWall(scene, "Wall_L", root, x0, L::InnerLeft, zRear, zNose);
+    for (GameObject* piece : SideWall(scene, "Wall_R", root, L::InnerRight, x1, zRear, zNose)) walls.push_back(piece);
     // The airliner around the cabin: its hull's inner face is the side walls, cut for the windows.
-    if (kit::ModelLook(scene, "PlaneLook", root, "plane")) {
-        kit::HidePrimitive(wallL);
-        kit::HidePrimitive(wallR);
-    }
+    if (kit::ModelLook(scene, "PlaneLook", root, "plane"))
+        for (GameObject* piece : walls) kit::HidePrimitive(piece);
 
     const float doorL = L::RearDoor.x - L::RearDoorWidth * 0.5f, doorR = L::RearDoor.x + L::RearDoorWidth * 0.5f;
     kit::SolidBetween(scene, "RearWall_L", root, Vec3(L::InnerLeft, 0, zRear), Vec3(doorL, top, L::RearWallZ),
@@ -94,8 +114,16 @@ void BuildShell(Scene& scene, Transform* root) {
     kit::SolidBetween(scene, "Bulkhead_R", root, Vec3(cdR, 0, bz0), Vec3(L::InnerRight, top, bz1), WallColor);
     kit::SolidBetween(scene, "Bulkhead_Top", root, Vec3(cdL, L::CockpitDoorHeight, bz0), Vec3(cdR, top, bz1),
                       WallColor);
-    kit::SolidBetween(scene, "NoseWall", root, Vec3(L::InnerLeft, 0, L::NoseWallZ), Vec3(L::InnerRight, top, zNose),
+    // The nose wall leaves the cockpit window open: the pilots see the sky ahead.
+    const float wx0 = L::AisleCenterX - L::CockpitWindowSize.x * 0.5f, wx1 = L::AisleCenterX + L::CockpitWindowSize.x * 0.5f;
+    const float wy0 = L::CockpitWindowHeight - L::CockpitWindowSize.y * 0.5f;
+    const float wy1 = L::CockpitWindowHeight + L::CockpitWindowSize.y * 0.5f;
+    kit::SolidBetween(scene, "NoseWall", root, Vec3(L::InnerLeft, 0, L::NoseWallZ), Vec3(L::InnerRight, wy0, zNose),
                       WallColor);
+    kit::SolidBetween(scene, "NoseWall_Top", root, Vec3(L::InnerLeft, wy1, L::NoseWallZ), Vec3(L::InnerRight, top, zNose),
+                      WallColor);
+    kit::SolidBetween(scene, "NoseWall_L", root, Vec3(L::InnerLeft, wy0, L::NoseWallZ), Vec3(wx0, wy1, zNose), WallColor);
+    kit::SolidBetween(scene, "NoseWall_R", root, Vec3(wx1, wy0, L::NoseWallZ), Vec3(L::InnerRight, wy1, zNose), WallColor);
 
     kit::SolidBetween(scene, "Galley_L", root, L::GalleyLeftMin, L::GalleyLeftMax, PanelColor);
     kit::SolidBetween(scene, "Galley_R", root, L::GalleyRightMin, L::GalleyRightMax, PanelColor);
@@ -162,8 +190,9 @@ void BuildCockpit(Scene& scene, Transform* root) {
         kit::HidePrimitive(pedestal);
     }
     kit::Node(scene, "LeverMount", cockpit, L::Lever);
-    GameObject* glass = kit::Solid(scene, "CockpitWindow", cockpit, Vec3(L::AisleCenterX, 1.8f, L::NoseWallZ - 0.01f),
-                                   Vec3(6.0f, 0.9f, 0.04f), WindowColor);
+    GameObject* glass =
+        kit::Solid(scene, "CockpitWindow", cockpit, Vec3(L::AisleCenterX, L::CockpitWindowHeight, L::NoseWallZ - 0.01f),
+                   Vec3(L::CockpitWindowSize.x, L::CockpitWindowSize.y, 0.04f), WindowColor);
     glass->GetComponent<MeshRenderer>()->castShadows = false;
 }
 

@@ -11,8 +11,10 @@ namespace content {
 // when the scene is complete.
 //
 // Objects other code finds by name (under "Cabin"):
-// - "Floor" (Ground), "Ceiling", "Wall_L", "Wall_R", "RearWall_L", "RearWall_R", "RearWall_Top",
-//   "Bulkhead_L", "Bulkhead_R", "Bulkhead_Top", "NoseWall", "Galley_L", "Galley_R" (Default);
+// - "Floor" (Ground), "Ceiling", "Wall_L", "Wall_R" (below the windows, with "_Top" and "_Pier<i>"
+//   pieces around the window openings), "RearWall_L", "RearWall_R", "RearWall_Top", "Bulkhead_L",
+//   "Bulkhead_R", "Bulkhead_Top", "NoseWall" (with "_Top", "_L", "_R" round the cockpit window),
+//   "Galley_L", "Galley_R" (Default);
 // - "RearDoor": marker in the rear door opening (no collider, it is the way in);
 // - "BoardingArea": the apron floor outside the rear door (Ground);
 // - "Seats" / "Seat_<row>_<column>": rows 0..9 rear to front, columns 0..3 left to right; each

@@ -97,6 +97,9 @@ constexpr std::array<Vec3, 4> IceSlots = {Vec3(0.6f, 1.65f, 17.4f), Vec3(0.6f, 1
 constexpr float WindowHeight = 1.65f;
 constexpr Vec3 WindowSize{0.04f, 0.7f, 0.8f};
 constexpr std::array<float, SeatRows> WindowZ = RowZ;
+// The cockpit window in the nose wall (centred on the aisle): its centre height and size.
+constexpr float CockpitWindowHeight = 1.8f;
+constexpr Vec3 CockpitWindowSize{6.0f, 0.9f, 0.04f};
 
 // ---- rear section: doors, guns, tools, jump ----
 constexpr Vec3 RearDoor{5.25f, 0.0f, 0.0f};  // floor point in the middle of the rear door opening
@@ -108,6 +111,11 @@ constexpr Vec3 GunMountLeft{1.0f, 1.2f, 3.2f};        // left door gun, pointing
 constexpr Vec3 GunMountRight{9.5f, 1.2f, 3.2f};       // right door gun, pointing +x
 constexpr Vec3 GunnerSeatLeft{1.8f, 0.0f, 3.2f};      // where the left gunner is held
 constexpr Vec3 GunnerSeatRight{8.7f, 0.0f, 3.2f};     // where the right gunner is held
+// The open gun doors in both side walls, around the guns: along z, and from the sill to the lintel.
+constexpr float GunDoorMinZ = 2.3f;
+constexpr float GunDoorMaxZ = 4.1f;
+constexpr float GunDoorSill = 0.9f;
+constexpr float GunDoorTop = 2.4f;
 constexpr Vec3 HammerRack{3.0f, 1.2f, 0.15f};         // on the rear wall, left of the door
 constexpr Vec3 ExtinguisherRack{3.7f, 1.2f, 0.15f};
 constexpr Vec3 ToolSpot{3.35f, 0.0f, 1.3f};           // where crew mates stand to take a tool

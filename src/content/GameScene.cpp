@@ -5,11 +5,13 @@
 #include "content/CabinLayout.h"
 #include "content/FlightHudBuilder.h"
 #include "content/FlightSlotsBuilder.h"
+#include "content/HelicopterBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/InteractionPointsBuilder.h"
 #include "content/ItemModels.h"
 #include "content/Layers.h"
 #include "content/MenuBuilder.h"
+#include "content/OutsideBuilder.h"
 #include "content/PassengerBuilder.h"
 #include "content/PlaneBuilder.h"
 #include "content/PlayerTemplate.h"
@@ -20,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
 #include "engine/render/OffscreenIndicator.h"
+#include "content/OptionsBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -151,10 +154,13 @@ void BuildGameScene(engine::Scene& scene) {
     game->groundLayer = Layers::GroundMask;
     game->playerTemplate = PlayerTemplate();
     game->botTemplate = BotTemplate();
+    BuildOutside(scene, *game);
 
     engine::GameObject* canvas = BuildCanvas(scene);
     BuildMainMenu(scene, canvas);
     BuildHud(scene, canvas, *game);
+    WireHudEditor(scene);
+    BuildHelicopters(scene, cabin, *game);
     BuildNamedGroups(scene, canvas, *game);
     BuildEndScreen(scene, canvas, *game);
     BuildFlightHud(scene);

@@ -1,4 +1,5 @@
 #include "content/InteractionPointsBuilder.h"
+#include "content/AudioBuilder.h"
 #include "content/CabinLayout.h"
 #include "content/Layers.h"
 #include "content/SceneKit.h"
@@ -6,9 +7,12 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/WorldLabel.h"
 #include "game/cabin/BaggageColor.h"
 #include "game/cabin/BaggageSearchInfo.h"
@@ -108,6 +112,58 @@ void BuildDamagePoints(engine::Scene& scene) {
     }
 }
 
+// A door gun on its mount, which faces out of its door: a post, the yaw pivot turning on it and
+// the pitch pivot carrying the body and the barrel (along its forward axis) with the muzzle fire
+// at the tip; the hit sparks, the firing sound and a lamp that lights while the gun is "On".
+void BuildDoorGun(engine::Scene& scene, GameObject* mount, game::MachineGun& gun, bool right) {
+    engine::Transform* m = mount->transform();
+    kit::Shape(scene, "GunPost", m, MeshRenderer::Mesh::Cylinder, Vec3(0, -0.6f, 0), Vec3(0.08f, 0.6f, 0.08f), SteelColor);
+    GameObject* yaw = kit::Node(scene, "GunYaw", m);
+    GameObject* pitch = kit::Node(scene, "GunPitch", yaw->transform());
+    engine::Transform* p = pitch->transform();
+    kit::Shape(scene, "GunBody", p, MeshRenderer::Mesh::Box, Vec3(0), Vec3(0.2f, 0.22f, 0.4f), SteelColor);
+    kit::Shape(scene, "GunBarrel", p, MeshRenderer::Mesh::Cylinder, Vec3(0, 0.02f, 0.5f), Vec3(0.07f, 0.35f, 0.07f),
+               SteelColor, Vec3(90.0f, 0, 0));
+    kit::Shape(scene, "GunGrips", p, MeshRenderer::Mesh::Box, Vec3(0, -0.02f, -0.28f), Vec3(0.34f, 0.06f, 0.06f),
+               HandleColor);
+    GameObject* muzzle = kit::Node(scene, "MuzzleFlash", p, Vec3(0, 0.02f, 0.88f));
+    auto* flash = muzzle->AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Preset::Muzzle);
+    flash->main.simulationSpace = engine::ParticleSystem::Space::World;
+    GameObject* sparks = kit::Node(scene, std::string("GunHitSparks") + (right ? "_R" : "_L"), nullptr);
+    auto* hit = sparks->AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Preset::Sparks);
+    hit->main.playOnAwake = false;
+    hit->main.simulationSpace = engine::ParticleSystem::Space::World;
+    hit->main.startSize = {0.15f, 0.35f};
+    hit->main.startSpeed = {6.0f, 14.0f};
+    hit->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
+    auto* sound = AddEffectSound(mount, "Gunfire", true, 0.6f, 40.0f);
+
+    GameObject* lamp = kit::Shape(scene, "GunLamp", p, MeshRenderer::Mesh::Sphere, Vec3(0.11f, 0.06f, 0.1f), Vec3(0.035f),
+                                  Vec4(0.3f, 0.1f, 0.1f, 1.0f));
+    auto* animator = lamp->AddComponent<engine::Animator>();
+    animator->AddParameter("On", engine::Animator::ParamType::Bool);
+    const int layer = animator->AddLayer("Base");
+    engine::Ref<MeshRenderer> light = lamp->GetComponent<MeshRenderer>();
+    auto shine = [light](bool on) {
+        return [light, on](engine::Animator&, float, float) {
+            if (MeshRenderer* r = light.Get()) r->material.emissive = on ? Vec3(1.0f, 0.25f, 0.1f) : Vec3(0.0f);
+        };
+    };
+    animator->AddState(layer, {"Off", 1.0f, true, shine(false)}, true);
+    animator->AddState(layer, {"On", 1.0f, true, shine(true)});
+    using Cond = engine::Animator::Condition;
+    animator->AddTransition(layer, {"Off", "On", {{"On", Cond::Op::IsTrue, 0.0f}}, false});
+    animator->AddTransition(layer, {"On", "Off", {{"On", Cond::Op::IsFalse, 0.0f}}, false});
+
+    gun.yawPivot = yaw->transform();
+    gun.pitchPivot = p;
+    gun.gunParticle = flash;
+    gun.hitparticle = hit;
+    gun.sound = sound;
+    gun.anim = animator;
+    gun.rightGun = right;
+}
+
 // The departure lever, the tool racks (with their tools on show) and the two door guns.
 void BuildFittings(engine::Scene& scene) {
     if (GameObject* mount = Require(scene, "LeverMount")) {
@@ -138,13 +194,9 @@ void BuildFittings(engine::Scene& scene) {
     for (const auto& g : guns) {
         GameObject* mount = Require(scene, g.mount);
         if (!mount) continue;
-        // The mount faces out of its door: the barrel points along its forward axis.
-        kit::Shape(scene, "GunBarrel", mount->transform(), MeshRenderer::Mesh::Cylinder, Vec3(0, 0, 0.35f),
-                   Vec3(0.07f, 0.35f, 0.07f), SteelColor, Vec3(90.0f, 0, 0));
-        kit::Shape(scene, "GunBody", mount->transform(), MeshRenderer::Mesh::Box, Vec3(0), Vec3(0.2f, 0.22f, 0.4f),
-                   SteelColor);
         auto* gun = mount->GetComponent<game::MachineGun>();
         if (!gun) gun = mount->AddComponent<game::MachineGun>();
+        BuildDoorGun(scene, mount, *gun, g.type == InteractableType::MGRight);
         PointOn(mount, g.type, Vec3(0.8f, 0.8f, 1.0f), Vec3(0, 0, 0.2f))->mg = gun;
     }
 }

@@ -1,4 +1,6 @@
 #include "content/MenuBuilder.h"
+#include "content/OptionsBuilder.h"
+#include "content/ShopBuilder.h"
 #include "content/UiKit.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -15,6 +17,7 @@
 #include "game/host/Constant.h"
 #include "game/host/RewardNode.h"
 #include "game/menus/Settings.h"
+#include "game/menus/UIChange.h"
 #include "game/menus/UIGameMenu.h"
 #include "game/menus/UIMove.h"
 #include "game/progression/Coins.h"
@@ -116,17 +119,32 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     ui::Text(scene, "Subtitle", side, {0, 0}, {720, 120},
              "照顾乘客、扑灭火灾、修补机身，\n在坠机之前带着收益跳伞逃生！",
              {36, palette::SubText, Label::Align::TopLeft}, {100, 360});
-    engine::Button* startButton = MenuButton(scene, "Button_Start", side, {0, 0}, {560, 150}, {100, 560}, "开始飞行",
+    engine::Button* startButton = MenuButton(scene, "Button_Start", side, {0, 0}, {560, 150}, {100, 490}, "开始飞行",
                                              68, palette::Action, nullptr);
     startButton->gameObject()->AddComponent<game::UIMove>()->YMove = 4.0f;
     ui::Text(scene, "StartHint", side, {0, 0}, {560, 44}, "选择航线并购买机票后登机", {30, palette::SubText},
-             {100, 724});
-    engine::Button* fleetButton = MenuButton(scene, "FleetEntry", side, {0, 0}, {268, 96}, {100, 800}, "机队升级", 38,
+             {100, 650});
+    engine::Button* fleetButton = MenuButton(scene, "FleetEntry", side, {0, 0}, {268, 88}, {100, 712}, "机队升级", 38,
                                              palette::Secondary, call(&UIGameMenu::OpenFleet));
     menu->fleetEntry = fleetButton->gameObject();
-    MenuButton(scene, "SettingsButton", side, {0, 0}, {268, 96}, {392, 800}, "设置", 38, palette::Quiet,
+    MenuButton(scene, "SettingsButton", side, {0, 0}, {268, 88}, {392, 712}, "设置", 38, palette::Quiet,
                call(&UIGameMenu::OpenSettings));
-    MenuButton(scene, "RoomButton", side, {0, 0}, {560, 64}, {100, 920}, "在线房间", 30,
+    // The shop's two panels, opened by the scene's screen swaps.
+    BuildShop(scene, mainMenu, *menu);
+    auto swapTo = [&](const std::string& name, const std::string& caption, float x, engine::GameObject* panel) {
+        engine::Button* b = MenuButton(scene, name, side, {0, 0}, {268, 88}, {x, 812}, caption, 38,
+                                       palette::Secondary, nullptr);
+        auto* change = b->gameObject()->AddComponent<game::UIChange>();
+        change->OldUI = {engine::Ref<GameObject>(start)};
+        change->NewUI = {engine::Ref<GameObject>(panel)};
+        engine::Ref<game::UIChange> changeRef(change);
+        b->onClick.AddEditorListener([changeRef] {
+            if (auto* c = changeRef.Get()) c->UIchange();
+        });
+    };
+    swapTo("CustomizeButton", "装扮", 100, menu->customizePanel.Get());
+    swapTo("AbilitiesButton", "技能", 392, menu->abilitiesPanel.Get());
+    MenuButton(scene, "RoomButton", side, {0, 0}, {560, 56}, {100, 916}, "在线房间", 30,
                Vec4(0.18f, 0.22f, 0.30f, 1.0f), call(&UIGameMenu::OpenRoom));
 
     // ---- card menus ----
@@ -263,13 +281,14 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     // The watcher sits on the node itself, so it keeps running while the display is hidden.
     auto* coins = moneyNode->AddComponent<game::Coins>();
     coins->target = coinsDisplay;
-    coins->requiredObjects = {start, routePanel, fleetPanel};
+    coins->requiredObjects = {start, routePanel, fleetPanel, menu->customizePanel, menu->abilitiesPanel};
 
     // ---- settings popup ----
     GameObject* body = nullptr;
     GameObject* settingsPopup = Popup(scene, "SettingsPopup", mainMenu, {960, 720}, "设置", "CloseSettingsButton",
                                       call(&UIGameMenu::CloseSettings), &body);
     menu->settingsPopup = settingsPopup;
+    BuildOptions(scene, mainMenu, settingsPopup->transform()->Find("Panel") ? settingsPopup->transform()->Find("Panel")->gameObject() : nullptr);
     auto row = [&](const std::string& name, const std::string& caption, float y) {
         GameObject* r = ui::Box(scene, name, body, {0, 0}, {864, 96}, {0, y});
         r->GetComponent<engine::RectTransform>()->pivot = {0, 0};
@@ -337,8 +356,6 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     menu->StatusText = offlinePanel("OnlinePanel", "在线房间", "离线模式无法使用在线房间。", menu->onlinePanel);
     offlinePanel("ShopPanel", "商店", "此商品在离线版本中不可用。", menu->shopPanel);
     offlinePanel("PlayModePanel", "游戏模式", "当前为离线模式。", menu->playModePanel);
-    offlinePanel("AbilitiesPanel", "技能", "技能请在机队升级中查看。", menu->abilitiesPanel);
-    offlinePanel("CustomizePanel", "装扮", "装扮即将开放。", menu->customizePanel);
     offlinePanel("AbilityDetailsPanel", "技能详情", "", menu->abilitiesDetailsPanel);
 
     // ---- privacy policy (the packaged text, read when first opened) ----

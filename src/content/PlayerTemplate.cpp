@@ -8,10 +8,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/player/PlayerVisibility.h"
 #include "engine/render/WorldLabel.h"
+#include "game/player/Hook.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 
@@ -65,6 +67,35 @@ void BuildHeldItemName(engine::Scene& scene, Transform* hand) {
     node->SetActive(false);
 }
 
+// The skills' pieces: the grapple's rope origin at the hand, its hook (hidden until thrown) with
+// the rope, the rocket's trail from the shoulder and its blast.
+void BuildSkillGear(engine::Scene& scene, Transform* root, Transform* hand) {
+    kit::Node(scene, "Origin", hand, Vec3(0, -0.05f, 0.1f));
+    GameObject* hook = kit::Node(scene, "Grapple", hand);
+    kit::Shape(scene, "HookHead", hook->transform(), MeshRenderer::Mesh::Sphere, Vec3(0), Vec3(0.14f),
+               Vec4(0.2f, 0.2f, 0.22f, 1));
+    auto* rope = hook->AddComponent<engine::LineRenderer>();
+    rope->startWidth = rope->endWidth = 0.03f;
+    rope->startColor = rope->endColor = Vec4(0.55f, 0.42f, 0.25f, 1);
+    rope->SetPositionCount(2);
+    hook->AddComponent<game::Hook>();
+
+    GameObject* trail = kit::Node(scene, "RocketShot", root, Vec3(0.25f, 1.45f, 0.3f));
+    auto* rocket = trail->AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Preset::Smoke);
+    rocket->main.looping = false;
+    rocket->main.duration = 0.6f;
+    rocket->main.startSpeed = {40.0f, 50.0f};
+    rocket->main.startLifetime = {0.6f, 1.0f};
+    rocket->main.simulationSpace = engine::ParticleSystem::Space::World;
+    rocket->main.playOnAwake = false;
+    rocket->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
+    GameObject* blast = kit::Node(scene, "Rocket (1)", root);
+    auto* burst = blast->AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Preset::Explosion);
+    burst->main.simulationSpace = engine::ParticleSystem::Space::World;
+    burst->main.startSize = {1.5f, 3.5f};
+    burst->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
+}
+
 } // namespace
 
 engine::ObjectTemplate PlayerTemplate() {
@@ -83,6 +114,7 @@ engine::ObjectTemplate PlayerTemplate() {
         BuildExtinguisher(scene, hand ? hand : r);
         BuildHeldItemName(scene, hand);
         AddCharacterPresentation(scene, rig, root, false);
+        BuildSkillGear(scene, r, hand ? hand : r);
 
         // Before the body and the character wake: the character reads its collision mask there.
         kit::SetLayerDeep(root, Layers::Player);

@@ -121,8 +121,10 @@ void main() {
         lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
     }
     lit += vEmissive.rgb;
-    if (uFog == 1) {
-        float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    if (uFog != 0) {
+        float d = length(vWorld - uEye);
+        float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
+                            : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
     }
     fragColor = vec4(lit, vColor.a);
@@ -170,8 +172,10 @@ uniform int uAdditive;
 out vec4 fragColor;
 void main() {
     vec4 c = texture(uAtlas, vUv) * vColor;
-    if (uFog == 1) {
-        float f = clamp((length(vWorld - uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    if (uFog != 0) {
+        float d = length(vWorld - uEye);
+        float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
+                            : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         if (uAdditive == 1) c.rgb *= 1.0 - f;
         else c.rgb = mix(c.rgb, uFogColor, f);
     }
@@ -608,10 +612,11 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
     glUniform1f(mu.shadowStrength, strength);
     glUniform1f(mu.shadowTexel, 1.0f / ShadowSize);
     glUniform3fv(mu.eye, 1, glm::value_ptr(eye));
-    glUniform1i(mu.fog, engine::RenderSettings::fog ? 1 : 0);
+    glUniform1i(mu.fog, engine::RenderSettings::FogShaderMode());
     Vec3 fogColor = Vec3(engine::RenderSettings::fogColor);
     glUniform3fv(mu.fogColor, 1, glm::value_ptr(fogColor));
-    glUniform2f(mu.fogRange, engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance);
+    const engine::Vec2 muFog = engine::RenderSettings::FogShaderParams();
+    glUniform2f(mu.fogRange, muFog.x, muFog.y);
     // Up to four point lights, nearest to the eye first.
     Vec4 pointPos[4];
     Vec3 pointColor[4];
@@ -755,10 +760,11 @@ void GlRenderer::DrawSprites(const engine::Camera& camera, const Mat4& viewProj,
     glUseProgram(spriteShader.id());
     setMat4(su.viewProj, viewProj);
     glUniform3fv(su.eye, 1, glm::value_ptr(eye));
-    glUniform1i(su.fog, engine::RenderSettings::fog ? 1 : 0);
+    glUniform1i(su.fog, engine::RenderSettings::FogShaderMode());
     Vec3 fogColor = Vec3(engine::RenderSettings::fogColor);
     glUniform3fv(su.fogColor, 1, glm::value_ptr(fogColor));
-    glUniform2f(su.fogRange, engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance);
+    const engine::Vec2 suFog = engine::RenderSettings::FogShaderParams();
+    glUniform2f(su.fogRange, suFog.x, suFog.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTex);
     glUniform1i(su.atlas, 0);

@@ -87,17 +87,20 @@ TEST_F(PhysicsTest, EachForceModeChangesVelocityAsDefined) {
                           {ForceMode::Acceleration, 4.0f * dt},
                           {ForceMode::Impulse, 4.0f / 2.0f},
                           {ForceMode::VelocityChange, 4.0f}};
-    for (const Case& c : cases) {
-        GameObject* g = Box("Body", Vec3(0, 10, 0), Vec3(1));
-        Rigidbody* rb = Body(g, 2.0f, false);
-        Steps(1);
-        rb->AddForce(Vec3(4, 0, 0), c.mode);
-        Steps(1);
-        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << "mode " << static_cast<int>(c.mode);
-        EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);
-        scene().Destroy(g);
-        Steps(1);
-    }
+    // A body pushed in the frame it was made (before any physics step) moves by its own mass too.
+    for (bool pushedAtOnce : {false, true})
+        for (const Case& c : cases) {
+            GameObject* g = Box("Body", Vec3(0, 10, 0), Vec3(1));
+            Rigidbody* rb = Body(g, 2.0f, false);
+            if (!pushedAtOnce) Steps(1);
+            rb->AddForce(Vec3(4, 0, 0), c.mode);
+            Steps(1);
+            EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f)
+                << "mode " << static_cast<int>(c.mode) << (pushedAtOnce ? ", pushed at once" : "");
+            EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-6f);
+            scene().Destroy(g);
+            Steps(1);
+        }
 }
 
 TEST_F(PhysicsTest, TorqueImpulseAndVelocityChangeSpinTheBody) {

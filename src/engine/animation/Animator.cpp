@@ -89,6 +89,12 @@ int Animator::FindState(const Layer& layer, std::string_view name) const {
     return -1;
 }
 
+bool Animator::HasState(std::string_view state) const {
+    for (const Layer& l : layers)
+        if (FindState(l, state) >= 0) return true;
+    return false;
+}
+
 void Animator::Enter(Layer& layer, int state, float normalizedTime) {
     layer.current = state;
     layer.time = normalizedTime < 0.0f ? 0.0f : normalizedTime;

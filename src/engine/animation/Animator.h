@@ -83,6 +83,8 @@ public:
     // Jumps to a state; layer −1 finds the first layer that has it; normalizedTime < 0 keeps 0.
     void Play(std::string_view state, int layer = -1, float normalizedTime = -1.0f);
     const std::string& CurrentState(int layer) const;
+    // Some layer has a state of this name.
+    bool HasState(std::string_view state) const;
     bool IsInState(int layer, std::string_view state) const;
     float NormalizedTime(int layer) const;
     int LayerCount() const { return static_cast<int>(layers.size()); }

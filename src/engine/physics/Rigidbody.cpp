@@ -173,7 +173,14 @@ void Rigidbody::MoveRotation(Quat target) {
     state->targetRotation = glm::normalize(target);
 }
 
+void Rigidbody::SettlePending() {
+    // A body made or changed this frame gets its mass before it is pushed: an impulse given in
+    // its first frame would otherwise move it as if it weighed 1.
+    if (state && state->compoundDirty && world) world->impl->Flush();
+}
+
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    SettlePending();
     btRigidBody* b = BodyOf(state);
     if (!b || kinematic) return;
     float m = massValue;
@@ -206,6 +213,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPosition, ForceMode mode) {
+    SettlePending();
     btRigidBody* b = BodyOf(state);
     if (!b || kinematic) return;
     btVector3 rel = Bt(worldPosition) - b->getCenterOfMassPosition();

@@ -76,6 +76,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void SettlePending();
     friend class PhysicsWorld;
     void Teleported();
     friend struct physics_detail::Impl;

@@ -40,8 +40,12 @@ public:
 
     // This object's rectangle for a parent rectangle.
     Rect Resolve(const Rect& parent) const;
-    // This object's rectangle in its canvas' units (walks up to the canvas).
+    // The same with the object's own scale about its pivot, inside a parent scaled by inherited.
+    Rect ResolveScaled(const Rect& parent, Vec2 inherited, Vec2 own) const;
+    // This object's rectangle in its canvas' units (walks up to the canvas); the scales of the
+    // object and its UI parents size it. scale receives the scale it is drawn at.
     Rect WorldRect() const;
+    Rect WorldRect(Vec2& scale) const;
 };
 
 } // namespace engine

@@ -32,18 +32,54 @@ Rect RectTransform::Resolve(const Rect& parent) const {
     return r;
 }
 
+namespace {
+// A UI object's own scale as its rectangle takes it (x and y); a canvas root is not scaled here.
+Vec2 OwnScale(const RectTransform& rt) {
+    if (rt.gameObject()->GetComponent<Canvas>()) return Vec2(1.0f);
+    const Vec3 s = rt.transform()->localScale();
+    return {s.x, s.y};
+}
+} // namespace
+
+Rect RectTransform::ResolveScaled(const Rect& parent, Vec2 inherited, Vec2 own) const {
+    const float minX = parent.x + anchorMin.x * parent.width;
+    const float maxX = parent.x + anchorMax.x * parent.width;
+    const float minY = parent.y + anchorMin.y * parent.height;
+    const float maxY = parent.y + anchorMax.y * parent.height;
+    // Offsets and sizes are in the scaled parent's units; the object then scales about its pivot.
+    const float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x * inherited.x;
+    const float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y * inherited.y;
+    Rect r;
+    r.width = ((maxX - minX) + sizeDelta.x * inherited.x) * own.x;
+    r.height = ((maxY - minY) + sizeDelta.y * inherited.y) * own.y;
+    r.x = pivotX - pivot.x * r.width;
+    r.y = pivotY - pivot.y * r.height;
+    return r;
+}
+
 Rect RectTransform::WorldRect() const {
+    Vec2 scale(1.0f);
+    return WorldRect(scale);
+}
+
+Rect RectTransform::WorldRect(Vec2& scale) const {
+    const Vec2 own = OwnScale(*this);
     const GameObject* parentObject = gameObject()->ParentObject();
+    const Rect screen{0, 0, Canvas::ScreenSize().x, Canvas::ScreenSize().y};
+    scale = own;
     if (auto* canvas = gameObject()->GetComponent<Canvas>()) return Resolve(canvas->CanvasRect());
-    if (!parentObject) return Resolve(Rect{0, 0, Canvas::ScreenSize().x, Canvas::ScreenSize().y});
-    if (auto* parentRect = parentObject->GetComponent<RectTransform>()) return Resolve(parentRect->WorldRect());
-    if (auto* canvas = parentObject->GetComponent<Canvas>()) return Resolve(canvas->CanvasRect());
+    if (!parentObject) return ResolveScaled(screen, Vec2(1.0f), own);
     // A plain object in between passes its parent's rectangle through.
     for (const GameObject* g = parentObject; g; g = g->ParentObject()) {
-        if (auto* rt = g->GetComponent<RectTransform>()) return Resolve(rt->WorldRect());
-        if (auto* canvas = g->GetComponent<Canvas>()) return Resolve(canvas->CanvasRect());
+        if (auto* rt = g->GetComponent<RectTransform>()) {
+            Vec2 inherited(1.0f);
+            const Rect parentRect = rt->WorldRect(inherited);
+            scale = inherited * own;
+            return ResolveScaled(parentRect, inherited, own);
+        }
+        if (auto* canvas = g->GetComponent<Canvas>()) return ResolveScaled(canvas->CanvasRect(), Vec2(1.0f), own);
     }
-    return Resolve(Rect{0, 0, Canvas::ScreenSize().x, Canvas::ScreenSize().y});
+    return ResolveScaled(screen, Vec2(1.0f), own);
 }
 
 float Canvas::ScaleFactor() const {
@@ -183,12 +219,16 @@ void InputField::SetText(const std::string& t) {
 // ---- paint order and pointer ----
 
 namespace {
-void collect(const Canvas* canvas, GameObject* g, const Rect& parentRect, float parentAlpha,
+void collect(const Canvas* canvas, GameObject* g, const Rect& parentRect, Vec2 parentScale, float parentAlpha,
              std::vector<UiEvents::Item>& out, Canvas* owner) {
     if (!g->activeInHierarchy()) return;
     Rect rect = parentRect;
-    if (auto* rt = g->GetComponent<RectTransform>(); rt && g->GetComponent<Canvas>() != canvas)
-        rect = rt->Resolve(parentRect);
+    Vec2 scale = parentScale;
+    if (auto* rt = g->GetComponent<RectTransform>(); rt && g->GetComponent<Canvas>() != canvas) {
+        const Vec3 own = g->transform()->localScale();
+        rect = rt->ResolveScaled(parentRect, parentScale, {own.x, own.y});
+        scale = parentScale * Vec2(own.x, own.y);
+    }
     float alpha = parentAlpha;
     if (auto* group = g->GetComponent<CanvasGroup>(); group && group->enabled())
         alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
@@ -196,7 +236,7 @@ void collect(const Canvas* canvas, GameObject* g, const Rect& parentRect, float 
     for (const auto& c : g->Components())
         if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->enabled())
             out.push_back({owner, graphic, rect, alpha * graphic->color.a});
-    for (size_t i = 0, n = g->ChildCount(); i < n; ++i) collect(canvas, g->ChildAt(i), rect, alpha, out, owner);
+    for (size_t i = 0, n = g->ChildCount(); i < n; ++i) collect(canvas, g->ChildAt(i), rect, scale, alpha, out, owner);
 }
 
 Selectable* pressed = nullptr;
@@ -219,7 +259,7 @@ void UiEvents::CollectPaintOrder(const Scene& scene, std::vector<Item>& out) {
                                                               : a.second < b.second;
     });
     for (const auto& [canvas, index] : ordered)
-        collect(canvas, canvas->gameObject(), canvas->CanvasRect(), 1.0f, out, canvas);
+        collect(canvas, canvas->gameObject(), canvas->CanvasRect(), Vec2(1.0f), 1.0f, out, canvas);
 }
 
 void UiEvents::CollectWorldPaintOrder(const Scene& scene, std::vector<Item>& out) {
@@ -229,7 +269,7 @@ void UiEvents::CollectWorldPaintOrder(const Scene& scene, std::vector<Item>& out
     scene.FindObjectsOfType<Canvas>(canvases, false);
     for (Canvas* canvas : canvases)
         if (canvas->mode == Canvas::Mode::World)
-            collect(canvas, canvas->gameObject(), canvas->CanvasRect(), 1.0f, out, canvas);
+            collect(canvas, canvas->gameObject(), canvas->CanvasRect(), Vec2(1.0f), 1.0f, out, canvas);
 }
 
 Vec2 UiEvents::ScreenToCanvas(const Canvas& canvas, Vec2 px) { return px / canvas.ScaleFactor(); }

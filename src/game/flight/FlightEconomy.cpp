@@ -28,6 +28,7 @@
 #include "game/player/Player.h"
 #include "game/tutorial/Tutorial.h"
 #include "game/flight/FlightInterface.h"
+#include "game/flight/EventManager.h"
 #include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
@@ -340,7 +341,7 @@ void FlightEconomy::Dispatch(FlightEvent type) {
         if (timeline) timeline->TriggerRandomIce(1);
         break;
     case FlightEvent::Helicopter:
-        // The attack helicopter comes with the event announcer; without one nothing happens.
+        if (EventManager* events = EventManager::Instance) events->TriggerHelicopter(true);
         break;
     case FlightEvent::Volcano:
     case FlightEvent::Storm:

@@ -13,9 +13,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Slider.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/flight/EventManager.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightRules.h"
 #include "game/flow/GameManager.h"
+#include "game/plane/BirdFlockManager.h"
+#include "game/plane/CanyonSpawn.h"
+#include "game/plane/IceSpaw.h"
+#include "game/plane/Lightning.h"
+#include "game/plane/Volcano.h"
 #include "game/passengers/Passenger.h"
 #include "game/tutorial/Tutorial.h"
 #include <algorithm>
@@ -29,8 +35,11 @@ enum TaskOutcome { Started, Completed, Cancelled };
 constexpr float CrashForceLimit = 60.0f;
 constexpr float CrashForceRate = 5.0f;
 
-// Scenario start notifications, by scenario index.
+// Scenario start notifications and objectives, by scenario index.
 constexpr const char* ScenarioNotices[] = {"火山！", "暴风雨！", "鸟群！", "避开摩天大楼！", "避开峡谷！", "结冰！"};
+constexpr const char* ScenarioObjectives[] = {"避开火山！", "穿过暴风雨！", "避开鸟群！",
+                                              "避开摩天大楼！", "避开峡谷！", "小心结冰！"};
+constexpr const char* VolcanoClip = "volcano";
 
 void ShowNotice(const char* message, float seconds) {
     if (GameManager* gm = GameManager::Instance) gm->Notification(message, seconds);
@@ -59,6 +68,28 @@ void ScenarioManager::Start() {
     // Slots wired after creation (a builder filling the arrays late) still get their flags.
     if (Fires.size() != fireParticles.size()) Fires.resize(fireParticles.size(), false);
     if (IceBools.size() != iceObj.size()) IceBools.resize(iceObj.size(), false);
+    CacheHazards();
+}
+
+const char* ScenarioManager::ObjectiveText(int index) { return index >= 0 && index <= 5 ? ScenarioObjectives[index] : ""; }
+
+const char* ScenarioManager::ScenarioNotice(int index) { return index >= 0 && index <= 5 ? ScenarioNotices[index] : ""; }
+
+void ScenarioManager::CacheHazards() {
+    engine::Scene* s = scene();
+    if (!s) return;
+    auto keep = [](auto& out, const auto& found) {
+        out.clear();
+        for (auto* c : found) out.emplace_back(c);
+    };
+    keep(volcanoes, s->FindObjectsOfType<game::Volcano>(true));
+    keep(birdFlockManagers, s->FindObjectsOfType<BirdFlockManager>(true));
+    keep(canyonSpawns, s->FindObjectsOfType<CanyonSpawn>(true));
+    keep(iceSpawns, s->FindObjectsOfType<IceSpaw>(true));
+    keep(lightnings, s->FindObjectsOfType<Lightning>(true));
+    volcanoAnims.clear();
+    for (engine::Animator* a : s->FindObjectsOfType<engine::Animator>(true))
+        if (a->HasState(VolcanoClip)) volcanoAnims.emplace_back(a);
 }
 
 void ScenarioManager::OnDestroy() {
@@ -122,6 +153,7 @@ void ScenarioManager::StartFlight() {
     suppressTaskRewards = false;
     if (auto* sound = flightSound.Get(); sound && sound->clip) sound->Play();
     if (GameManager* gm = GameManager::Instance) gm->StopNotif();
+    if (EventManager* events = EventManager::Instance) events->ResetFlight();
     if (FlightEconomy* economy = FlightEconomy::Instance) economy->FlightStarted();
 }
 
@@ -132,16 +164,20 @@ void ScenarioManager::FinishFlight() {
     RefreshDepartureGuide();
     crashForce = 0.0f;
     SetScenario(-1, 0.0f);
+    EventManager* events = EventManager::Instance;
+    if (events) events->ClearEvents();
     BreakHullParts(HullCount);
     TriggerRandomFires(static_cast<int>(Fires.size()));
     for (auto& fire : endFires)
         if (auto* effect = fire.Get()) effect->Play();
+    if (events) events->TriggerEngineFire(2.0f);
 }
 
 void ScenarioManager::StopForEscape() {
     FlightActive = false;
     FlightEnded = false;
     SetScenario(-1, 0.0f);
+    if (EventManager* events = EventManager::Instance) events->ClearEvents();
 }
 
 void ScenarioManager::ResumeFlight() {
@@ -152,6 +188,7 @@ void ScenarioManager::ResumeFlight() {
     DebugCompleteTasks();
     if (PlaneView* view = PlaneView::Instance) view->ResumeFlight();
     NextScenarioAt = FlightTime + engine::Random::Range(20.0f, 30.0f);
+    if (EventManager* events = EventManager::Instance) events->ResumeFlight();
     for (auto& fire : endFires) StopAndClear(fire.Get());
     WriteGauge();
     RefreshDepartureGuide();
@@ -392,18 +429,65 @@ void ScenarioManager::SetScenario(int index, float duration) {
     if (auto* volcano = volcanoParent.Get(); volcano && volcano->activeSelf() != (index == 0)) volcano->SetActive(index == 0);
     if (auto* birds = birdFlockParent.Get(); birds && birds->activeSelf() != (index == 2)) birds->SetActive(index == 2);
     if (auto* buildings = buildingSpawnAndParent.Get(); buildings && !buildings->activeSelf()) buildings->SetActive(true);
+    if (EventManager* events = EventManager::Instance) events->ApplyEnvironment(index);
     if (index < 0) return;
     ++ScenariosStarted;
     if (index <= 4) AnalyticsManager::ScenarioStarted(index + 2, static_cast<int64_t>(ScenariosStarted));
     scenarioEndsAt = FlightTime + (index == 1 ? 20.0f : duration);
     NextScenarioAt = scenarioEndsAt + engine::Random::Range(0.0f, 35.0f) * std::max(0.0f, 1.0f - FlightTime / 600.0f) + 1.0f;
     if (index <= 5) ShowNotice(ScenarioNotices[index], 3.0f);
+    StartHazards(index);
+}
+
+void ScenarioManager::StartHazards(int index) {
+    switch (index) {
+    case 0:
+        for (auto& ref : volcanoes)
+            if (game::Volcano* v = ref.Get()) {
+                if (!v->gameObject()->activeSelf()) v->gameObject()->SetActive(true);
+                v->Launch();
+            }
+        if (engine::GameObject* scenery = volcanoParent.Get())
+            if (auto* anim = scenery->GetComponentInChildren<engine::Animator>(true)) anim->Play(VolcanoClip, -1, 0.0f);
+        for (auto& ref : volcanoAnims)
+            if (engine::Animator* anim = ref.Get()) anim->Play(VolcanoClip, -1, 0.0f);
+        break;
+    case 1:
+        for (auto& ref : lightnings)
+            if (Lightning* storm = ref.Get()) storm->BeginStorm();
+        if (engine::Animator* anim = stormAnim.Get()) {
+            anim->SetEnabled(false);
+            anim->SetEnabled(true);
+            anim->Play(anim->CurrentState(0), 0, 0.0f);
+        }
+        break;
+    case 2:
+        for (auto& ref : birdFlockManagers)
+            if (BirdFlockManager* m = ref.Get()) m->SpawnNow();
+        break;
+    case 4:
+        for (auto& ref : canyonSpawns)
+            if (CanyonSpawn* c = ref.Get()) c->SpawnNow();
+        break;
+    case 5:
+        for (auto& ref : iceSpawns)
+            if (IceSpaw* ice = ref.Get()) ice->SpawnNow();
+        if (EventManager* events = EventManager::Instance) events->TriggerIceShard();
+        break;
+    default: break;
+    }
 }
 
 void ScenarioManager::CompleteScenario(int index, int run) {
     if (!FlightActive || FlightEnded || index != CurrentScenario || run != ScenariosStarted) return;
     if (FlightEconomy* economy = FlightEconomy::Instance) economy->CompleteEncounter(index);
     SetScenario(-1, 0.0f);
+    if (index == 1)
+        if (engine::Animator* anim = stormAnim.Get()) {
+            anim->Play(anim->CurrentState(0), 0, 0.0f);
+            anim->Tick(0.0f);
+            anim->SetEnabled(false);
+        }
 }
 
 void ScenarioManager::UpdateScenarios() {

@@ -18,6 +18,11 @@ class Rigidbody;
 namespace game {
 
 class Passenger;
+class Volcano;
+class BirdFlockManager;
+class CanyonSpawn;
+class IceSpaw;
+class Lightning;
 
 // The flight timeline: clock and distance, the plane's stability, the damage tasks (four hull
 // parts, fire slots, wing-ice slots), the crash and its tilting cabin, the alarm lights and the
@@ -126,6 +131,9 @@ public:
     bool Buildings() const { return CurrentScenario == 3; }
     bool Canyons() const { return CurrentScenario == 4; }
     bool Ice() const { return CurrentScenario == 5; }
+    // What the crew is told to do while a scenario is current ("" for none).
+    static const char* ObjectiveText(int index);
+    static const char* ScenarioNotice(int index);
 
     void Awake() override;
     void Start() override;
@@ -144,6 +152,15 @@ private:
 
     // Free slots while picking random ones; reserved once so strikes allocate nothing.
     std::vector<int> scratch;
+    // The outside hazards' spawners and the volcano animations, found once at start.
+    std::vector<engine::Ref<game::Volcano>> volcanoes;
+    std::vector<engine::Ref<BirdFlockManager>> birdFlockManagers;
+    std::vector<engine::Ref<CanyonSpawn>> canyonSpawns;
+    std::vector<engine::Ref<IceSpaw>> iceSpawns;
+    std::vector<engine::Ref<Lightning>> lightnings;
+    std::vector<engine::Ref<engine::Animator>> volcanoAnims;
+    void CacheHazards();
+    void StartHazards(int index);
     // Passengers found at take-off.
     std::vector<Passenger*> passengerScratch;
 };

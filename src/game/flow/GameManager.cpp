@@ -33,6 +33,8 @@
 #include "game/menus/UIGameMenu.h"
 #include "game/player/Player.h"
 #include "game/progression/CurrencyManager.h"
+#include "game/progression/CustomizationManager.h"
+#include "game/progression/EquippedSkill.h"
 #include "game/tutorial/Tutorial.h"
 #include <algorithm>
 #include <array>
@@ -183,8 +185,8 @@ void GameManager::UpdateFlightButtons() {
     const bool gunner = playing && player->IsGunner();
     SetShown(exitButton, gunner);
     SetShown(exitButtonPC, gunner && !IsIOS);
-    // No skill can be selected before the shop exists, so the skill button stays hidden.
-    SetShown(skill, false);
+    // The skill button shows while a flight is played with a skill equipped.
+    SetShown(skill, playing && EquippedSkill::SelectedSkillIndex() >= 0);
 }
 
 void GameManager::FollowControlLayout() {
@@ -193,6 +195,10 @@ void GameManager::FollowControlLayout() {
     IsIOS = touch;
     SetShown(touchControlsRoot, uiState == UiFlowState::Flight && IsIOS);
     SetShown(PCControlsUI, !IsIOS);
+}
+
+void GameManager::LeaveGun() {
+    if (Player* player = localPlayer.Get(); player && player->IsGunner()) player->StandUp();
 }
 
 void GameManager::DropHeld() {
@@ -219,6 +225,7 @@ void GameManager::BindSceneButton(engine::Button& button) {
     void (GameManager::*handler)() = nullptr;
     if (IsOneOf(n, {"Start", "Button_Start", "OfflineButton", "Public Play"})) handler = &GameManager::ForceStartGameButton;
     else if (n == "DropButton") handler = &GameManager::DropHeld;
+    else if (n == "GunExitButton") handler = &GameManager::LeaveGun;
     else if (IsOneOf(n, {"Button_Restart", "PlayAgain", "RematchButton"})) handler = &GameManager::RestartScene;
     else if (n == "RewardButton" && LiesUnderRematch(button.gameObject())) handler = &GameManager::AskReviveVideo;
     else if (n == "Exit (1)") handler = &GameManager::ReturnToMenu;
@@ -332,6 +339,7 @@ void GameManager::EnsureOfflinePlayer() {
         if (engine::GameObject* created = scene()->Instantiate(playerTemplate, position, rotation)) {
             localPlayer = created->GetComponentInChildren<Player>(true);
             if (!localPlayer) engine::Log::Warning("GameManager: the player template has no Player component");
+            if (CustomizationManager* shop = CustomizationManager::Instance) shop->ApplyToPlayer(created);
         }
         if (!tutorial) SpawnOfflineBots(position, rotation);
     }
@@ -580,6 +588,7 @@ bool GameManager::WatchReviveVideo() {
     host->openVideo([ref = engine::Ref<GameManager>(this), asked, done = std::make_shared<bool>(false)] {
         if (*done) return;
         *done = true;
+        AnalyticsManager::TrackRevive("completed");
         if (GameManager* g = ref.Get()) g->GrantRevive(asked);
     });
     // Off the phone the video answers inside the request; a refused one leaves nothing pending.

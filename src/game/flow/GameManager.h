@@ -56,6 +56,8 @@ public:
     std::vector<engine::Ref<Bot>> offlineBots;
     uint32_t groundLayer = 0;
     uint32_t enemylayer = 0;
+    // The layers of the plane's outer hit volumes that outside hazards test against.
+    uint32_t planeLayerMask = 0;
     engine::ObjectTemplate playerTemplate;
     float SpawnRadius = 2.0f;
     engine::Ref<engine::Label> pingText;
@@ -132,6 +134,8 @@ public:
     void LockCursor();
     // The drop button: lets go of the tool or cabin item in hand.
     void DropHeld();
+    // The leave-the-gun button: the player gets off the door gun.
+    void LeaveGun();
     // "飞行距离：{m:F0} 米".
     static std::string FormatDistance(float metres);
     // The same text written into out, reusing its storage.

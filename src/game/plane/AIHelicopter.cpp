@@ -6,12 +6,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/flight/EventManager.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightEvent.h"
 #include "game/flight/FlightRules.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/plane/HelicopterRules.h"
+#include "game/plane/PlaneImpactUtility.h"
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -171,9 +173,14 @@ void AIHelicopter::Shoot() {
         StrikePlane(engine::Random::Value() < 0.5f);
 }
 
-uint32_t AIHelicopter::PlaneMask() const { return planeLayerMask; }
+uint32_t AIHelicopter::PlaneMask() const { return planeLayerMask ? planeLayerMask : PlaneImpactUtility::PlaneMask(); }
 
-void AIHelicopter::StrikePlane(bool) {}
+void AIHelicopter::StrikePlane(bool explosion) {
+    EventManager* events = EventManager::Instance;
+    if (!events) return;
+    if (explosion) events->TriggerExplosion(2.0f);
+    else events->TriggerEngineFire(2.0f);
+}
 
 void AIHelicopter::TakeDamage(int amount) {
     if (dead) return;

@@ -13,6 +13,7 @@
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/passengers/Passenger.h"
+#include "game/player/MachineGun.h"
 #include "game/player/Player.h"
 #include "game/tutorial/Tutorial.h"
 #include <cmath>
@@ -113,8 +114,7 @@ bool InteractionPoint::CanInteract(Player* player) const {
         return player && player->hasExtinguisher;
     case InteractableType::MGRight:
     case InteractableType::MGLeft:
-        // A gun mount takes a player once the machine gun is on board.
-        return false;
+        return player && mg && !mg->currentPlayerAttached;
     case InteractableType::DroppedItem: {
         const DroppedFlightItem* item = GetComponent<DroppedFlightItem>();
         return item && item->CanPickup(player);
@@ -199,6 +199,14 @@ std::string InteractionPoint::GetPrompt(Player* player) const {
 
 void InteractionPoint::Interact() { RPC_RequestInteraction(); }
 
+engine::Vec3 InteractionPoint::GunnerSeat() const {
+    ScenarioManager* timeline = ScenarioManager::Instance;
+    engine::GameObject* seat = nullptr;
+    if (timeline)
+        seat = (Type == InteractableType::MGRight ? timeline->GunnerRightPlayerPos : timeline->GunnerLeftPlayerPos).Get();
+    return seat ? seat->transform()->position() : transform()->position();
+}
+
 void InteractionPoint::RPC_RequestInteraction() {
     Player* player = LocalPlayer();
     if (!CanInteract(player)) return;
@@ -229,6 +237,10 @@ void InteractionPoint::RPC_RequestInteraction() {
             engine::Transform* t = transform();
             player->Sit(t->position() - 0.3f * t->right() - 0.1f * t->forward(), nullptr);
         }
+        break;
+    case InteractableType::MGRight:
+    case InteractableType::MGLeft:
+        if (player && mg) player->Sit(GunnerSeat(), mg.Get());
         break;
     default:
         WorkOnTask();

@@ -64,6 +64,8 @@ public:
     // The player's action (acts for the game controller's local player).
     void Interact();
     void RPC_RequestInteraction();
+    // Where a player mounting this gun point is held: the timeline's gunner seat of its side.
+    engine::Vec3 GunnerSeat() const;
     // One unit of extinguishing (grown by the fire efficiency).
     void RPC_PutOffFires();
     // One hammer hit on a hull panel or on ice.

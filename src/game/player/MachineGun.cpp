@@ -12,6 +12,7 @@
 #include "game/bots/Bot.h"
 #include "game/flow/GameManager.h"
 #include "game/plane/AIHelicopter.h"
+#include "game/plane/PlaneView.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include <algorithm>
@@ -49,8 +50,9 @@ Vec3 MachineGun::TargetPoint(const AIHelicopter* target) {
 }
 
 Vec3 MachineGun::SideDirection() const {
-    // The cabin is built along world z with its right side towards +x.
-    const Vec3 right(1.0f, 0.0f, 0.0f);
+    Vec3 right(1.0f, 0.0f, 0.0f);
+    if (PlaneView* view = PlaneView::Instance)
+        if (engine::Animator* plane = view->PlaneAnim.Get()) right = plane->transform()->right();
     return rightGun ? right : -right;
 }
 
@@ -62,7 +64,9 @@ bool MachineGun::CanTarget(const AIHelicopter* target) const {
 }
 
 bool MachineGun::AnyHelicopterAttacking(const engine::Scene& scene) {
+    // Reused between calls; the scene appends what it finds.
     static std::vector<AIHelicopter*> found;
+    found.clear();
     scene.FindObjectsOfType(found, false);
     for (const AIHelicopter* h : found)
         if (h->IsActiveAndEnabled() && !h->dead) return true;

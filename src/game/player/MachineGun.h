@@ -103,6 +103,7 @@ private:
     bool UpdateBotGun();
     // Counts down to the next shot while firing and shoots when it is due.
     void RunFireTimer(float dt);
+    // The plane's right (world right without the plane view), reversed for the left gun.
     engine::Vec3 SideDirection() const;
 
 };

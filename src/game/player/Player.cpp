@@ -18,12 +18,14 @@
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/bots/Bot.h"
+#include "game/passengers/Passenger.h"
 #include "game/plane/AIHelicopter.h"
 #include "game/player/InteractionPoint.h"
 #include "game/player/MachineGun.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMovementRules.h"
 #include "game/player/PlayerSkillRules.h"
+#include "game/progression/CustomizationManager.h"
 #include "game/progression/EquippedSkill.h"
 #include <cmath>
 #include <string>
@@ -64,7 +66,8 @@ Player::~Player() = default;
 
 bool Player::HasPassive(int index) {
     if (passiveSource) return passiveSource(index);
-    return false;
+    const CustomizationManager* shop = CustomizationManager::Instance;
+    return shop && shop->HasPassive(index);
 }
 
 // ---- properties ----
@@ -905,13 +908,15 @@ void Player::ApplySkillForce(engine::Component* actor, Vec3 origin, bool pull) {
 void Player::Burger() {
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->GameStarted() || gm->GameEnded()) return;
-    // Passengers are fed once they are on board; the burger is handed out to the points found.
+    // Everyone near who wants food, or nothing, is fed; a passenger who wants a drink is not.
     const int n = OverlapAhead(1.5f, 3.0f);
-    SeenSet<InteractionPoint, 128> seen;
+    SeenSet<Passenger, 128> fed;
     for (int i = 0; i < n; ++i) {
         engine::Collider* c = skillOverlaps[static_cast<size_t>(i)];
         InteractionPoint* point = c ? c->GetComponentInParent<InteractionPoint>() : nullptr;
-        if (point && point->Type == InteractableType::Passenger) seen.Add(point);
+        if (!point || point->Type != InteractableType::Passenger) continue;
+        Passenger* who = point->p ? point->p.Get() : point->GetComponentInParent<Passenger>();
+        if (who && who->Need != PassengerNeed::Drink && fed.Add(who)) who->CompleteFeeding();
     }
 }
 

@@ -153,8 +153,8 @@ public:
     // This is the local player and the cabin-action ledger holds an item.
     bool IsHoldingItem() const;
 
-    // Whether a shop passive (0 Runner, 1 Navigator, 2 Grounded, 3 Mechanic) is in force; false
-    // until the shop exists. passiveSource, when set, answers instead (tests, tutorial).
+    // Whether a shop passive (0 Runner, 1 Navigator, 2 Grounded, 3 Mechanic) is in force, as the
+    // shop answers (false without one). passiveSource, when set, answers instead (tests, tutorial).
     static bool HasPassive(int index);
     static inline std::function<bool(int)> passiveSource;
 

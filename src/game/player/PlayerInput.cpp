@@ -4,6 +4,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "game/flow/GameManager.h"
+#include "game/menus/Options.h"
 #include "game/player/PlayerInputRules.h"
 
 namespace game {
@@ -35,8 +36,8 @@ void PlayerInput::Update() {
         return;
     }
 
-    float sx = PlayerInputRules::EffectiveSensitivity(engine::Prefs::GetFloat("SensitivityX", sensX), sensX);
-    float sy = PlayerInputRules::EffectiveSensitivity(engine::Prefs::GetFloat("SensitivityY", sensY), sensY);
+    float sx = Options::StoredSensitivity(Options::SensitivityXKey, sensX);
+    float sy = Options::StoredSensitivity(Options::SensitivityYKey, sensY);
     float m = mobileLookMultiplier;
 
     _input.MoveDirection =

@@ -17,9 +17,14 @@ engine::Vec2 PlayerInputRules::ClampMove(engine::Vec2 move) {
     return move;
 }
 
-float PlayerInputRules::EffectiveSensitivity(float stored, float fallback) {
-    if (!std::isfinite(stored) || stored < MinSensitivity || stored > MaxSensitivity) return fallback;
-    return stored;
+float PlayerInputRules::NormalizeSensitivity(float value) {
+    if (!std::isfinite(value)) return DefaultSensitivity;
+    const float v = engine::Mathf::Clamp(value, MinSensitivity, MaxSensitivity);
+    const float down = std::floor(v);
+    const float rest = v - down;
+    if (rest < 0.5f) return down;
+    if (rest > 0.5f) return down + 1.0f;
+    return std::fmod(down, 2.0f) == 0.0f ? down : down + 1.0f;
 }
 
 float PlayerInputRules::NextPitch(float pitch, float pitchInput) {

@@ -14,8 +14,10 @@ public:
     static float WrapAngle(float degrees);
     // Move input scaled down to length 1 when longer.
     static engine::Vec2 ClampMove(engine::Vec2 move);
-    // A stored sensitivity that is not finite or lies outside the settings' range 1…5 gives the fallback.
-    static float EffectiveSensitivity(float stored, float fallback);
+    static constexpr float DefaultSensitivity = 3.0f;
+    // A sensitivity as the settings keep it: a whole number 1…5, clamped into range, halves to
+    // the even neighbour (2.5 → 2, 3.5 → 4); a value that is not finite gives 3.
+    static float NormalizeSensitivity(float value);
     // New pitch after a pitch input, kept inside ±PitchLimit.
     static float NextPitch(float pitch, float pitchInput);
     // New yaw after a yaw input, wrapped into -180…180.

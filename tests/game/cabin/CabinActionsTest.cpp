@@ -40,6 +40,8 @@ TEST_F(CabinActionsTest, AnEventDueDuringAScenarioIsSkippedAndTheNextScheduledFr
     ASSERT_EQ(Timeline()->CurrentScenario, 1);
     int started = Timeline()->ScenariosStarted;
     FlyTo(Ledger()->nextEventDistance + 1.0f);
+    // The storm is still on when the event falls due.
+    Timeline()->scenarioEndsAt = Timeline()->FlightTime + 10.0f;
     float now = Ledger()->Metres();
     Run(Frame);
     EXPECT_EQ(Timeline()->ScenariosStarted, started);

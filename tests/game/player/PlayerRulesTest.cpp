@@ -17,16 +17,17 @@ TEST(PlayerInputRules, MoveInputIsLimitedToLengthOne) {
     EXPECT_FLOAT_EQ(stick.y, 0.4f);
 }
 
-TEST(PlayerInputRules, StoredSensitivityOutsideTheSettingsRangeFallsBack) {
+TEST(PlayerInputRules, StoredSensitivityIsClampedAndRoundedHalfToEven) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         float stored;
         float expected;
-    } cases[] = {{3.0f, 3.0f}, {1.0f, 1.0f}, {5.0f, 5.0f}, {nan, 2.0f}, {inf, 2.0f}, {-inf, 2.0f},
-                 {0.0f, 2.0f}, {7.2f, 2.0f}, {-3.0f, 2.0f}};
+    } cases[] = {{3.0f, 3.0f}, {1.0f, 1.0f}, {5.0f, 5.0f}, {nan, 3.0f}, {inf, 3.0f}, {-inf, 3.0f},
+                 {0.0f, 1.0f}, {7.2f, 5.0f}, {-3.0f, 1.0f}, {1.5f, 2.0f}, {2.5f, 2.0f}, {3.5f, 4.0f},
+                 {4.5f, 4.0f}, {2.49f, 2.0f}, {2.51f, 3.0f}};
     for (const Case& c : cases)
-        EXPECT_EQ(PlayerInputRules::EffectiveSensitivity(c.stored, 2.0f), c.expected) << "stored " << c.stored;
+        EXPECT_EQ(PlayerInputRules::NormalizeSensitivity(c.stored), c.expected) << "stored " << c.stored;
 }
 
 TEST(PlayerInputRules, PitchIsClampedAndYawWrapsWithoutAJump) {

@@ -352,12 +352,12 @@ TEST_F(PlayerScene, StandingInTheBoardingAreaWhenTheFlightStartsMovesThePlayerTo
     EXPECT_NEAR(player->transform()->position().z, 2.0f, 0.1f);
 }
 
-TEST_F(PlayerScene, LookSensitivityComesFromStoredPreferencesWithASafeFallback) {
+TEST_F(PlayerScene, LookSensitivityComesFromStoredPreferencesClampedIntoRange) {
     game::PlayerInput* input = player->PlayerInput.Get();
     struct Case {
         float stored;
         float expectedPerUnit;
-    } cases[] = {{5.0f, 5.0f}, {9.0f, 3.0f}, {0.0f, 3.0f}, {std::nanf(""), 3.0f}};
+    } cases[] = {{5.0f, 5.0f}, {9.0f, 5.0f}, {0.0f, 1.0f}, {2.5f, 2.0f}, {std::nanf(""), 3.0f}};
     for (const Case& c : cases) {
         Prefs::SetFloat("SensitivityX", c.stored);
         float before = input->lookRotation.y;

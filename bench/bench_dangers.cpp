@@ -1,0 +1,84 @@
+// The flight in a thunderstorm with every fire burning: lightning salvos flashing every 0.5 … 1 s,
+// the fog on, the fires' particles running. A steady frame should allocate nothing, and its time
+// is reported beside a calm frame of the same flight. The strike and engine-fire flags are held
+// up, as in the two seconds after a strike, so that bolts falling on the plane change nothing
+// (a new strike is an event, not a steady frame).
+#include "FlyingGame.h"
+#include "game/flight/EventManager.h"
+#include "CountingAllocator.h"
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr float Held = 1.0e9f;
+
+// Keeps the plane in the air and the route's next event away, so that nothing but the weather
+// differs between the two frames.
+void KeepFlying() {
+    if (game::ScenarioManager* timeline = game::ScenarioManager::Instance) timeline->Stability = 1.0f;
+    if (game::FlightEconomy* ledger = game::FlightEconomy::Instance) ledger->nextEventDistance = Held * 15.0f;
+}
+
+std::unique_ptr<engine::Engine> StormWithEveryFire() {
+    auto e = bench::FlyingGame();
+    game::ScenarioManager* timeline = game::ScenarioManager::Instance;
+    game::EventManager* events = game::EventManager::Instance;
+    if (timeline && events) {
+        timeline->SetScenario(1, 20.0f);
+        timeline->scenarioEndsAt = Held;
+        timeline->TriggerRandomFires(static_cast<int>(timeline->Fires.size()));
+        events->explosionTimer = Held;
+        events->engineFireTimer = Held;
+    }
+    for (int i = 0; i < 300; ++i) {
+        KeepFlying();
+        e->Frame(app::GameSession::ScriptedFrameTime);
+    }
+    return e;
+}
+
+void Report(benchmark::State& state, long allocs, int64_t frames) {
+    state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    game::ScenarioManager* timeline = game::ScenarioManager::Instance;
+    state.counters["storm"] = timeline && timeline->Storm() ? 1.0 : 0.0;
+    state.counters["flying"] = timeline && timeline->FlightActive ? 1.0 : 0.0;
+    state.counters["fires"] = timeline ? static_cast<double>(std::count(timeline->Fires.begin(), timeline->Fires.end(), true)) : 0.0;
+}
+
+// Heap allocations per steady frame of the storm with every fire burning (goal: 0), and its time.
+void BM_StormFrameWithEveryFire(benchmark::State& state) {
+    auto e = StormWithEveryFire();
+    long total = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        KeepFlying();
+        long before = bench::allocations.load();
+        e->Frame(app::GameSession::ScriptedFrameTime);
+        total += bench::allocations.load() - before;
+        ++frames;
+    }
+    Report(state, total, frames);
+}
+BENCHMARK(BM_StormFrameWithEveryFire)->Unit(benchmark::kMicrosecond);
+
+// The same flight in calm air, for comparison.
+void BM_CalmFrame(benchmark::State& state) {
+    auto e = bench::FlyingGame();
+    for (int i = 0; i < 300; ++i) {
+        KeepFlying();
+        e->Frame(app::GameSession::ScriptedFrameTime);
+    }
+    long total = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        KeepFlying();
+        long before = bench::allocations.load();
+        e->Frame(app::GameSession::ScriptedFrameTime);
+        total += bench::allocations.load() - before;
+        ++frames;
+    }
+    Report(state, total, frames);
+}
+BENCHMARK(BM_CalmFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
