@@ -31,7 +31,8 @@ constexpr Vec4 PilotSeatColor{0.25f, 0.22f, 0.20f, 1.0f};
 constexpr Vec4 SeatFabric{0.12f, 0.38f, 0.82f, 1.0f};
 constexpr Vec4 PilotSeatFabric{0.32f, 0.24f, 0.18f, 1.0f};
 constexpr Vec4 RackColor{0.78f, 0.79f, 0.82f, 1.0f};
-constexpr Vec4 WindowColor{0.62f, 0.82f, 0.98f, 0.45f};
+// Nearly clear: the world outside is seen through it in its own colours.
+constexpr Vec4 WindowColor{0.62f, 0.82f, 0.98f, 0.16f};
 constexpr Vec4 ConsoleColor{0.18f, 0.19f, 0.22f, 1.0f};
 constexpr Vec4 PanelColor{0.82f, 0.83f, 0.80f, 1.0f};
 constexpr Vec4 ApronColor{0.42f, 0.42f, 0.40f, 1.0f};
