@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshModifierVolume.h"
 #include "engine/render/MeshRenderer.h"
 #include <string>
+#include <vector>
 
 namespace content {
 
@@ -65,22 +66,25 @@ GameObject* Seat(Scene& scene, const std::string& name, Transform* parent, Vec3 
 
 // A side wall between x0 and x1 with an opening behind every window: a strip below the windows,
 // one above, and a pier between each pair (the window panes close the openings for physics).
-void SideWall(Scene& scene, const std::string& name, Transform* root, float x0, float x1, float zRear, float zNose) {
+std::vector<GameObject*> SideWall(Scene& scene, const std::string& name, Transform* root, float x0, float x1, float zRear,
+                                  float zNose) {
+    std::vector<GameObject*> pieces;
     const float top = L::CeilingHeight;
     const float y0 = L::WindowHeight - L::WindowSize.y * 0.5f, y1 = L::WindowHeight + L::WindowSize.y * 0.5f;
     // At the rear end the open gun door, above a sill, breaks the wall from the floor to above the windows.
     const float g0 = L::GunDoorMinZ, g1 = L::GunDoorMaxZ;
-    kit::SolidBetween(scene, name, root, Vec3(x0, 0, g1), Vec3(x1, y0, zNose), WallColor);
-    kit::SolidBetween(scene, name + "_Top", root, Vec3(x0, y1, g1), Vec3(x1, top, zNose), WallColor);
-    kit::SolidBetween(scene, name + "_Rear", root, Vec3(x0, 0, zRear), Vec3(x1, top, g0), WallColor);
-    kit::SolidBetween(scene, name + "_Sill", root, Vec3(x0, 0, g0), Vec3(x1, L::GunDoorSill, g1), WallColor);
-    kit::SolidBetween(scene, name + "_DoorTop", root, Vec3(x0, L::GunDoorTop, g0), Vec3(x1, top, g1), WallColor);
+    pieces.push_back(kit::SolidBetween(scene, name, root, Vec3(x0, 0, g1), Vec3(x1, y0, zNose), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_Top", root, Vec3(x0, y1, g1), Vec3(x1, top, zNose), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_Rear", root, Vec3(x0, 0, zRear), Vec3(x1, top, g0), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_Sill", root, Vec3(x0, 0, g0), Vec3(x1, L::GunDoorSill, g1), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_DoorTop", root, Vec3(x0, L::GunDoorTop, g0), Vec3(x1, top, g1), WallColor));
     float z = g1;
     for (size_t i = 0; i <= L::WindowZ.size(); ++i) {
         const float next = i < L::WindowZ.size() ? L::WindowZ[i] - L::WindowSize.z * 0.5f : zNose;
-        kit::SolidBetween(scene, name + "_Pier" + std::to_string(i), root, Vec3(x0, y0, z), Vec3(x1, y1, next), WallColor);
+        pieces.push_back(kit::SolidBetween(scene, name + "_Pier" + std::to_string(i), root, Vec3(x0, y0, z), Vec3(x1, y1, next), WallColor));
         if (i < L::WindowZ.size()) z = L::WindowZ[i] + L::WindowSize.z * 0.5f;
     }
+    return pieces;
 }
 
 void BuildShell(Scene& scene, Transform* root) {
@@ -90,14 +94,11 @@ void BuildShell(Scene& scene, Transform* root) {
     kit::SolidBetween(scene, "Floor", root, Vec3(x0, L::FloorTop - ft, zRear), Vec3(x1, L::FloorTop, zNose), FloorColor,
                       Layers::Ground);
     kit::SolidBetween(scene, "Ceiling", root, Vec3(x0, top, zRear), Vec3(x1, top + ft, zNose), CeilingColor);
-    SideWall(scene, "Wall_L", root, x0, L::InnerLeft, zRear, zNose);
-    SideWall(scene, "Wall_R", root, L::InnerRight, x1, zRear, zNose);
+    std::vector<GameObject*> walls = SideWall(scene, "Wall_L", root, x0, L::InnerLeft, zRear, zNose);
+    for (GameObject* piece : SideWall(scene, "Wall_R", root, L::InnerRight, x1, zRear, zNose)) walls.push_back(piece);
     // The airliner around the cabin: its hull's inner face is the side walls, cut for the windows.
     if (kit::ModelLook(scene, "PlaneLook", root, "plane"))
-        for (Transform* t : root->Children()) {
-            const std::string& n = t->gameObject()->name();
-            if (n.rfind("Wall_L", 0) == 0 || n.rfind("Wall_R", 0) == 0) kit::HidePrimitive(t->gameObject());
-        }
+        for (GameObject* piece : walls) kit::HidePrimitive(piece);
 
     const float doorL = L::RearDoor.x - L::RearDoorWidth * 0.5f, doorR = L::RearDoor.x + L::RearDoorWidth * 0.5f;
     kit::SolidBetween(scene, "RearWall_L", root, Vec3(L::InnerLeft, 0, zRear), Vec3(doorL, top, L::RearWallZ),
