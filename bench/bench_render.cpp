@@ -195,7 +195,7 @@ void RenderGameCabinInFlight(benchmark::State& state) {
     app::ScriptRunner play(session, out, err);
     std::string error;
     for (const char* line :
-         {"seed 7", "unpref DailyReward_LastClaimDate", "wait 4", "try-click DailyOk", "click Button_Start",
+         {"pref FirstLaunchTutorialStarted 1", "seed 7", "unpref DailyReward_LastClaimDate", "wait 4", "try-click DailyOk", "click Button_Start",
           "click RouteCard0", "frames 2", "teleport 5.25 0.05 35.2 0", "look 0 -10", "frames 2", "key Fire1",
           "frames 2", "expect timeline.FlightActive == true", "wait 6", "light-fire 1",
           "teleport 5.25 0.05 4 0", "frames 30", "expect timeline.FlightActive == true"})
