@@ -86,11 +86,11 @@ float shadowAt(vec3 n) {
     float slope = clamp(1.0 - dot(n, uSunDir), 0.0, 1.0);
     p.z -= 0.0008 + 0.002 * slope;
     if (uShadowMode == 1) return texture(uShadowMap, p);
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, p.z));
-    return sum / 9.0;
+    // Four filtered lookups 1.22 texels off the centre blur as widely as a 3 x 3 grid of them 1.5
+    // texels apart (the same spread, 1.29 texels), at under half the cost.
+    float d = uShadowTexel * 1.22;
+    return 0.25 * (texture(uShadowMap, vec3(p.x - d, p.y - d, p.z)) + texture(uShadowMap, vec3(p.x + d, p.y - d, p.z)) +
+                   texture(uShadowMap, vec3(p.x - d, p.y + d, p.z)) + texture(uShadowMap, vec3(p.x + d, p.y + d, p.z)));
 }
 
 void main() {
@@ -222,6 +222,15 @@ float lookAlpha(int look, float u, float v, int px, int py) {
     }
 }
 
+// Planes and quads are single sheets, drawn from both sides.
+bool isTwoSided(int slot) {
+    return slot == static_cast<int>(engine::MeshRenderer::Mesh::Plane) ||
+           slot == static_cast<int>(engine::MeshRenderer::Mesh::Quad);
+}
+
+// A round shape of fewer screen pixels of radius than this is drawn with its coarse mesh.
+constexpr float kCoarsePixels = 16.0f;
+
 void setMat4(int loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
 
 bool layerVisible(const engine::Camera& cam, const engine::GameObject* g) {
@@ -327,8 +336,16 @@ void GlRenderer::Shutdown() {
 }
 
 void GlRenderer::UploadMeshes() {
+    int next = 6;
     for (int i = 0; i < 6; ++i) {
-        const auto& pm = engine::PrimitiveMesh::Get(static_cast<engine::MeshRenderer::Mesh>(i));
+        const auto mesh = static_cast<engine::MeshRenderer::Mesh>(i);
+        coarseSlot[static_cast<size_t>(i)] = engine::PrimitiveMesh::HasCoarse(mesh) ? next++ : i;
+    }
+    for (int slot = 0; slot < next; ++slot) {
+        const int i = slot < 6 ? slot
+                               : static_cast<int>(std::find(coarseSlot.begin(), coarseSlot.end(), slot) - coarseSlot.begin());
+        const auto mesh = static_cast<engine::MeshRenderer::Mesh>(i);
+        const auto& pm = slot < 6 ? engine::PrimitiveMesh::Get(mesh) : engine::PrimitiveMesh::GetCoarse(mesh);
         std::vector<float> interleaved;
         interleaved.reserve(pm.positions.size() * 8);
         for (size_t v = 0; v < pm.positions.size(); ++v) {
@@ -336,7 +353,7 @@ void GlRenderer::UploadMeshes() {
                                                    pm.normals[v].x, pm.normals[v].y, pm.normals[v].z, pm.uvs[v].x,
                                                    pm.uvs[v].y});
         }
-        GpuMesh& m = meshes[static_cast<size_t>(i)];
+        GpuMesh& m = meshes[static_cast<size_t>(slot)];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ebo);
@@ -437,7 +454,9 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
         const engine::MeshRenderer* r = item.renderer;
         if (!r->castShadows || r->material.color.a < 0.5f || !lightVolume.Intersects(item.boundsMin, item.boundsMax))
             continue;
-        casters.push_back({static_cast<float>(item.mesh), static_cast<int>(&item - sceneItems.data())});
+        // At the map's few centimetres a texel, the coarse shapes cast the same shadow.
+        const int slot = coarseSlot[static_cast<size_t>(item.mesh)];
+        casters.push_back({static_cast<float>(slot), static_cast<int>(&item - sceneItems.data()), slot});
     }
     std::sort(casters.begin(), casters.end(), [](const DrawItem& x, const DrawItem& y) {
         return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
@@ -451,7 +470,7 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     mix(glm::value_ptr(lightViewProj), sizeof(Mat4));
     for (const DrawItem& c : casters) {
         const SceneItem& item = sceneItems[static_cast<size_t>(c.index)];
-        mix(&item.mesh, sizeof(item.mesh));
+        mix(&c.mesh, sizeof(c.mesh));
         mix(glm::value_ptr(item.model), sizeof(Mat4));
     }
     shadowsOn = true;
@@ -465,13 +484,21 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    // The light's view does not mirror: outward faces wind counter-clockwise. Of a closed shape only
+    // the faces towards the sun can be nearest to it, so the others are culled.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     UploadInstances(casters, shadowBatches);
     glUseProgram(depthShader.id());
     setMat4(du.lightViewProj, lightViewProj);
-    for (const Batch& batch : shadowBatches) DrawBatch(batch);
+    for (const Batch& batch : shadowBatches) {
+        if (isTwoSided(batch.mesh)) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        DrawBatch(batch);
+    }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -485,7 +512,9 @@ void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int heigh
     Vec3 forward = rot * Vec3(0, 0, 1);
     float aspect = camera.aspect();
     if (!camera.targetTexture && height > 0) aspect = static_cast<float>(width) / static_cast<float>(height);
-    Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
+    const Mat4 proj = camera.ProjectionMatrix(aspect);
+    Mat4 viewProj = proj * camera.WorldToCameraMatrix();
+    pixelsPerMetre = std::fabs(proj[1][1]) * 0.5f * static_cast<float>(height);
 
     GatherScene(camera);
     Mat4 lightViewProj(1.0f);
@@ -533,15 +562,21 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         if ((r->material.color.a < 0.999f) != transparent) continue;
         if (r->material.color.a <= 0.0f && glm::dot(r->material.emissive, r->material.emissive) <= 0.0f) continue;
         if (!view.Intersects(item.boundsMin, item.boundsMax)) continue;
+        // Round shapes that come out small on screen are drawn coarse: at under kCoarsePixels of
+        // radius the two outlines differ by less than half a pixel.
+        const Vec3 gap = glm::max(glm::max(item.boundsMin - eye, eye - item.boundsMax), Vec3(0.0f));
+        const float gapLength = glm::length(gap);
+        const float radius = 0.5f * glm::length(item.boundsMax - item.boundsMin);
+        const bool small = radius * pixelsPerMetre < kCoarsePixels * gapLength;
+        const int slot = small ? coarseSlot[static_cast<size_t>(item.mesh)] : item.mesh;
         float depth;
         if (transparent) {
             depth = glm::length(Vec3(item.model[3]) - eye);
         } else {
             // Near to far within each mesh, so that hidden surfaces fail the depth test before shading.
-            const Vec3 gap = glm::max(glm::max(item.boundsMin - eye, eye - item.boundsMax), Vec3(0.0f));
-            depth = static_cast<float>(item.mesh) * 1e6f + std::min(glm::length(gap), 1e5f);
+            depth = static_cast<float>(slot) * 1e6f + std::min(gapLength, 1e5f);
         }
-        order.push_back({depth, static_cast<int>(&item - sceneItems.data())});
+        order.push_back({depth, static_cast<int>(&item - sceneItems.data()), slot});
     }
     if (order.empty()) return;
     if (transparent) {
@@ -607,10 +642,7 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
     glUniform1i(mu.shadowMap, 0);
 
     for (const Batch& batch : batches) {
-        // Planes and quads are single sheets: draw both sides.
-        const auto mesh = static_cast<engine::MeshRenderer::Mesh>(batch.mesh);
-        const bool twoSided = mesh == engine::MeshRenderer::Mesh::Plane || mesh == engine::MeshRenderer::Mesh::Quad;
-        if (twoSided || transparent) glDisable(GL_CULL_FACE);
+        if (isTwoSided(batch.mesh) || transparent) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         DrawBatch(batch);
         stats.meshes += batch.count;
@@ -644,8 +676,8 @@ void GlRenderer::UploadInstances(const std::vector<DrawItem>& chosen, std::vecto
                              Vec4(m.emissive, std::clamp(m.smoothness, 0.0f, 1.0f)),
                              Vec2(m.unlit ? 1.0f : 0.0f, item.renderer->receiveShadows ? 1.0f : 0.0f)});
         const int at = static_cast<int>(instances.size()) - 1;
-        if (!batches.empty() && batches.back().mesh == item.mesh) ++batches.back().count;
-        else batches.push_back({item.mesh, at, 1});
+        if (!batches.empty() && batches.back().mesh == d.mesh) ++batches.back().count;
+        else batches.push_back({d.mesh, at, 1});
     }
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);

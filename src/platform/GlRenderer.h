@@ -58,6 +58,7 @@ private:
     struct DrawItem {
         float depth;
         int index;
+        int mesh = 0; // the slot in `meshes` it is drawn with
     };
     // One mesh renderer as this camera sees it this frame.
     struct SceneItem {
@@ -96,7 +97,12 @@ private:
 
     bool ready = false;
     GlShader meshShader, depthShader, spriteShader;
-    std::array<GpuMesh, 6> meshes{};
+    // The six primitives, then the coarse sphere, capsule and cylinder.
+    std::array<GpuMesh, 9> meshes{};
+    // A mesh's slot when drawn small: its coarse slot, or itself where it has none.
+    std::array<int, 6> coarseSlot{};
+    // Screen pixels per metre at one metre from the eye, for the view being drawn.
+    float pixelsPerMetre = 0.0f;
     unsigned shadowFbo = 0, shadowTex = 0;
     unsigned atlasTex = 0;
     unsigned spriteVao = 0, spriteVbo = 0;
