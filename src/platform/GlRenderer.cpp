@@ -38,31 +38,30 @@ layout(location = 11) in highp vec4 iEmissive;
 layout(location = 12) in highp vec2 iFlags;
 uniform highp mat4 uViewProj;
 uniform highp mat4 uLightViewProj;
-out highp vec3 vWorld;
-out highp vec3 vNormal;
+// The two flags ride in the fourth components of the world position and the normal: every
+// varying costs the software rasterizer memory for each triangle it holds.
+out highp vec4 vWorld;
+out highp vec4 vNormal;
 out highp vec4 vLight;
 flat out highp vec4 vColor;
 flat out highp vec4 vEmissive;
-flat out highp vec2 vFlags;
 void main() {
     highp vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = iNormalMat * aNormal;
+    vWorld = vec4(w.xyz, iFlags.x);
+    vNormal = vec4(iNormalMat * aNormal, iFlags.y);
     vLight = uLightViewProj * w;
     vColor = iColor;
     vEmissive = iEmissive;
-    vFlags = iFlags;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in vec4 vWorld;
+in vec4 vNormal;
 in vec4 vLight;
 flat in vec4 vColor;
 flat in vec4 vEmissive;
-flat in vec2 vFlags;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -80,7 +79,7 @@ uniform vec3 uPointColor[4];
 out vec4 fragColor;
 
 float shadowAt(vec3 n) {
-    if (uShadowMode == 0 || vFlags.y < 0.5) return 1.0;
+    if (uShadowMode == 0 || vNormal.w < 0.5) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = clamp(1.0 - dot(n, uSunDir), 0.0, 1.0);
@@ -97,14 +96,14 @@ void main() {
     vec3 base = vColor.rgb;
     float smoothness = vEmissive.a;
     vec3 lit;
-    if (vFlags.x > 0.5) {
+    if (vWorld.w > 0.5) {
         lit = base;
     } else {
-        vec3 n = normalize(vNormal);
+        vec3 n = normalize(vNormal.xyz);
         if (!gl_FrontFacing) n = -n;
         float ndl = max(dot(n, uSunDir), 0.0);
         float sh = mix(1.0, shadowAt(n), uShadowStrength);
-        vec3 v = normalize(uEye - vWorld);
+        vec3 v = normalize(uEye - vWorld.xyz);
         vec3 h = normalize(v + uSunDir);
         float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * smoothness) * smoothness * 0.5;
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
@@ -112,7 +111,7 @@ void main() {
         vec3 extra = vec3(0.0);
         for (int i = 0; i < 4; ++i) {
             if (i >= uPointCount) break;
-            vec3 d = uPointPos[i].xyz - vWorld;
+            vec3 d = uPointPos[i].xyz - vWorld.xyz;
             float dist = length(d);
             float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
             extra += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att;
@@ -121,7 +120,7 @@ void main() {
     }
     lit += vEmissive.rgb;
     if (uFog != 0) {
-        float d = length(vWorld - uEye);
+        float d = length(vWorld.xyz - uEye);
         float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
                             : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
@@ -702,6 +701,7 @@ void GlRenderer::DrawBatch(const Batch& batch) {
     glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, flags)));
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, batch.count);
     ++stats.drawCalls;
+    stats.triangles += m.count / 3 * batch.count;
 }
 
 void GlRenderer::DrawSprites(const engine::Camera& camera, const Mat4& viewProj, Vec3 eye, Quat rotation) {

@@ -21,6 +21,7 @@ public:
         int drawCalls = 0;
         int meshes = 0;
         int particles = 0;
+        int triangles = 0; // sent to be drawn, both passes
         int shadowRedraws = 0; // 0 when the shadow map of the last frame still held
     };
 
