@@ -1,6 +1,6 @@
 // The flight in a thunderstorm with every fire burning: lightning salvos flashing every 0.5 … 1 s,
 // the fog on, the fires' particles running. A steady frame should allocate nothing, and its time
-// is reported beside a calm frame of the same flight. The strike and engine-fire flags are held
+// is reported beside calm frames of the same flight, with and without the fires. The strike and engine-fire flags are held
 // up, as in the two seconds after a strike, so that bolts falling on the plane change nothing
 // (a new strike is an event, not a steady frame).
 #include "FlyingGame.h"
@@ -61,9 +61,12 @@ void BM_StormFrameWithEveryFire(benchmark::State& state) {
 }
 BENCHMARK(BM_StormFrameWithEveryFire)->Unit(benchmark::kMicrosecond);
 
-// The same flight in calm air, for comparison.
-void BM_CalmFrame(benchmark::State& state) {
+// The same flight in calm air, for comparison: without fires, and with every fire burning (so
+// that what the weather costs shows apart from what the fires cost).
+void CalmFrame(benchmark::State& state, bool fires) {
     auto e = bench::FlyingGame();
+    if (game::ScenarioManager* timeline = game::ScenarioManager::Instance; timeline && fires)
+        timeline->TriggerRandomFires(static_cast<int>(timeline->Fires.size()));
     for (int i = 0; i < 300; ++i) {
         KeepFlying();
         e->Frame(app::GameSession::ScriptedFrameTime);
@@ -79,6 +82,9 @@ void BM_CalmFrame(benchmark::State& state) {
     }
     Report(state, total, frames);
 }
+void BM_CalmFrame(benchmark::State& state) { CalmFrame(state, false); }
 BENCHMARK(BM_CalmFrame)->Unit(benchmark::kMicrosecond);
+void BM_CalmFrameWithEveryFire(benchmark::State& state) { CalmFrame(state, true); }
+BENCHMARK(BM_CalmFrameWithEveryFire)->Unit(benchmark::kMicrosecond);
 
 } // namespace

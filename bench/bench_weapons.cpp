@@ -60,7 +60,8 @@ std::unique_ptr<engine::Engine> FightWithTheHelicopter() {
         if (point->Type == (right ? game::InteractableType::MGRight : game::InteractableType::MGLeft))
             point->Interact();
     engine::Input::SetButton(engine::Input::Source::Script, engine::Input::ButtonIndex("Fire1"), true);
-    for (int i = 0; i < 240; ++i) {
+    // Past the take-off (the parachute zone opens during the climb), well before the first event.
+    for (int i = 0; i < 900; ++i) {
         KeepFighting(heli);
         Aim(player, heli);
         e->Frame(app::GameSession::ScriptedFrameTime);
@@ -75,16 +76,20 @@ void BM_HelicopterFightAllocationsPerFrame(benchmark::State& state) {
     game::AIHelicopter* fighting = Attacking(*e->scene());
     game::Player* player = LocalPlayer();
     long total = 0;
-    int64_t frames = 0;
+    int64_t frames = 0, allocating = 0;
     for (auto _ : state) {
         KeepFighting(fighting);
         Aim(player, fighting);
         long before = bench::allocations.load();
         e->Frame(app::GameSession::ScriptedFrameTime);
-        total += bench::allocations.load() - before;
+        const long made = bench::allocations.load() - before;
+        total += made;
+        allocating += made > 0 ? 1 : 0;
         ++frames;
     }
     state.counters["allocs/frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    // How many of the measured frames allocated at all (a periodic save shows as a few).
+    state.counters["framesAllocating"] = static_cast<double>(allocating);
     game::AIHelicopter* heli = Attacking(*e->scene());
     state.counters["helicopter"] = heli ? 1.0 : 0.0;
     int shots = 0;
@@ -97,7 +102,7 @@ BENCHMARK(BM_HelicopterFightAllocationsPerFrame)->Unit(benchmark::kMicrosecond)-
 // The same flight without the helicopter, for the frame time beside the fight's.
 void BM_CalmFlightFrame(benchmark::State& state) {
     auto e = bench::FlyingGame();
-    for (int i = 0; i < 245; ++i) {
+    for (int i = 0; i < 905; ++i) {
         KeepFighting(nullptr);
         e->Frame(app::GameSession::ScriptedFrameTime);
     }

@@ -18,6 +18,7 @@ export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
 cat >"$work/fly.play" <<'PLAY'
 seed 11
+pref FirstLaunchTutorialStarted 1
 wait 4
 click DailyOk
 click Button_Start

@@ -28,6 +28,7 @@ fi
 
 play="$work/purchases.play"
 cat >"$play" <<'EOF'
+pref FirstLaunchTutorialStarted 1
 wait 4
 click FleetEntry
 click FleetCard0
@@ -40,6 +41,7 @@ click RouteCard2
 frames 2
 expect screen == Flight
 restart
+pref FirstLaunchTutorialStarted 1
 wait 4
 click FleetEntry
 click FleetCard4

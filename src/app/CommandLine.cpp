@@ -25,7 +25,8 @@ int RunHeadless(GameSession& session) {
         std::cerr << "skycrew: the demo flight stopped at '" << line << "': " << error << '\n';
         return false;
     };
-    for (const char* line : {"wait 4", "try-click DailyOk", "click Button_Start", "click RouteCard0", "frames 30"})
+    // The demo shows the crew on a route, not the guided first flight.
+    for (const char* line : {"pref FirstLaunchTutorialStarted 1", "wait 4", "try-click DailyOk", "click Button_Start", "click RouteCard0", "frames 30"})
         if (!run(line)) return 1;
     auto* timeline = game::ScenarioManager::Instance;
     if (!timeline) {

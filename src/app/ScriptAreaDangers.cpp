@@ -8,6 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/flight/EventManager.h"
 #include "game/flight/FlightEconomy.h"
+#include "game/flight/ObjectiveQueue.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/plane/BirdFlock.h"
@@ -178,7 +179,7 @@ void dumpScenario(const engine::Scene&, json& s) {
     const int index = t->CurrentScenario;
     s["scenario"] = {{"index", index},
                      {"name", index >= 0 && index <= 5 ? ScenarioNames[static_cast<size_t>(index)] : "none"},
-                     {"objective", ScenarioManager::ObjectiveText(index)},
+                     {"objective", game::ObjectiveQueue::TextFor(game::ObjectiveQueue::ObjectiveType::Environment, index)},
                      {"run", t->ScenariosStarted},
                      {"endsAt", t->scenarioEndsAt}};
 }
@@ -187,12 +188,17 @@ void dumpHazards(const engine::Scene& scene, json& s) {
     if (!ScenarioManager::Instance) return;
     std::vector<engine::GameObject*> ice;
     scene.FindAll("IceShards", ice, false);
+    // How far the steering has moved the plane among the hazards (the hazards' root slides the
+    // other way).
+    const engine::GameObject* root = scene.FindIncludingInactive("Hazards");
+    const engine::Vec3 drift = root ? engine::Vec3(0.0f) - root->transform()->localPosition() : engine::Vec3(0.0f);
     s["hazards"] = {{"lavaBalls", CountActive<game::VolcanoBall>(scene)},
                     {"birdFlocks", CountActive<game::BirdFlock>(scene)},
                     {"buildings", CountActive<game::Building>(scene)},
                     {"canyons", CountActive<game::Canyon>(scene)},
                     {"iceShards", static_cast<int>(ice.size())},
-                    {"bolts", CountActive<game::Bolt>(scene)}};
+                    {"bolts", CountActive<game::Bolt>(scene)},
+                    {"planeOffset", {drift.x, drift.y}}};
 }
 
 void dumpEvents(const engine::Scene&, json& s) {

@@ -75,15 +75,16 @@ bool helicopter(ScriptCall& c) {
     return true;
 }
 
-// Turns the view onto where the attacking helicopter's hop ends and plays on until it is about
-// to arrive there, when it is nearly still (a hop that is nearly over is let go by).
+// Turns the view onto where the attacking helicopter's hop ends and plays on until it is LEAD
+// seconds from arriving there, when it is nearly still (a hop that is nearly over is let go by).
 bool aimHelicopter(ScriptCall& c) {
     game::Player* p = localPlayer();
     game::PlayerInput* input = p ? p->PlayerInput.Get() : nullptr;
     if (!input) return c.Fail("there is no player to aim");
     // The gun follows the view with a lag: it is given at least a second on the same aim point.
-    constexpr float Lead = 0.15f;
+    const float Lead = c.Has("LEAD") ? c.Number("LEAD") : 0.15f;
     constexpr float Settle = 1.0f;
+    if (Lead < 0.0f || Lead >= Settle) return c.Fail("aim-helicopter: LEAD must be from 0 to less than 1 second");
     bool sawFreshHop = false;
     for (int frame = 0; frame < 60 * 30; ++frame) {
         AIHelicopter* h = attackingHelicopter(*c.Scene());
@@ -185,8 +186,9 @@ ScriptArea Weapons() {
             {
                 {"mount-gun", {{"SIDE", K::Word}}, "mount the left or right door gun as its mount does", mountGun},
                 {"helicopter", {}, "send the attack helicopter in as its flight event does (a random side)", helicopter},
-                {"aim-helicopter", {},
-                 "turn the view onto the end of the attacking helicopter's hop and play until it nearly arrives",
+                {"aim-helicopter", {{"LEAD", K::Seconds, true}},
+                 "turn the view onto the end of the attacking helicopter's hop and play until it is LEAD seconds "
+                 "(0.15 unless given) from arriving",
                  aimHelicopter},
                 {"skill", {{"N", K::Int}},
                  "equip skill N (0 bucket, 1 burger, 2 push, 3 grapple, 4 rocket; -1 none) and press the skill button",

@@ -17,4 +17,5 @@ ScriptArea Passengers();  // the seated passengers: requests, meals, pranks, cal
 ScriptArea End();         // the HUD, the plane and the way out: jump, crash, photo and card
 ScriptArea Weapons();     // the helicopter, the door guns, skills and quick chat
 ScriptArea Shop();        // the shop, the settings and HUD layout, the analytics events
+ScriptArea Tutorial();     // the guided first flight: its stage, dialogue and arrows
 } // namespace app::script_areas

@@ -44,6 +44,7 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::End(),
         script_areas::Weapons(),
         script_areas::Shop(),
+        script_areas::Tutorial(),
     });
     return registry;
 }

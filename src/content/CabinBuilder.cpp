@@ -27,7 +27,8 @@ constexpr Vec4 CeilingColor{0.95f, 0.95f, 0.93f, 1.0f};
 constexpr Vec4 SeatColor{0.16f, 0.30f, 0.62f, 1.0f};
 constexpr Vec4 PilotSeatColor{0.25f, 0.22f, 0.20f, 1.0f};
 constexpr Vec4 RackColor{0.78f, 0.79f, 0.82f, 1.0f};
-constexpr Vec4 WindowColor{0.62f, 0.82f, 0.98f, 0.45f};
+// Nearly clear: the world outside is seen through it in its own colours.
+constexpr Vec4 WindowColor{0.62f, 0.82f, 0.98f, 0.16f};
 constexpr Vec4 ConsoleColor{0.18f, 0.19f, 0.22f, 1.0f};
 constexpr Vec4 PanelColor{0.82f, 0.83f, 0.80f, 1.0f};
 constexpr Vec4 ApronColor{0.42f, 0.42f, 0.40f, 1.0f};

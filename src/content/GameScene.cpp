@@ -22,6 +22,8 @@
 #include "engine/render/CameraShake.h"
 #include "engine/render/OffscreenIndicator.h"
 #include "content/OptionsBuilder.h"
+#include "content/RewardsBuilder.h"
+#include "content/TutorialBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -163,6 +165,8 @@ void BuildGameScene(engine::Scene& scene) {
     BuildFlightHud(scene);
     BuildSettlementCard(scene);
     BuildExitPanel(scene, canvas, *game);
+    BuildTutorial(scene, canvas);
+    BuildRewards(scene, canvas, *game);
 
     // Every static collider is in place: the crew mates' navigation mesh is baked from them.
     scene.System<engine::NavMeshWorld>().Bake();

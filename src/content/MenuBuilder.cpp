@@ -144,8 +144,10 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     };
     swapTo("CustomizeButton", "装扮", 100, menu->customizePanel.Get());
     swapTo("AbilitiesButton", "技能", 392, menu->abilitiesPanel.Get());
-    MenuButton(scene, "RoomButton", side, {0, 0}, {560, 56}, {100, 916}, "在线房间", 30,
+    MenuButton(scene, "RoomButton", side, {0, 0}, {268, 56}, {100, 916}, "在线房间", 30,
                Vec4(0.18f, 0.22f, 0.30f, 1.0f), call(&UIGameMenu::OpenRoom));
+    MenuButton(scene, "TutorialButton", side, {0, 0}, {268, 56}, {392, 916}, "新手教程", 30,
+               Vec4(0.18f, 0.22f, 0.30f, 1.0f), call(&UIGameMenu::PlayTutorial));
 
     // ---- card menus ----
     auto cardMenu = [&](const std::string& name, const std::string& title, const std::string& subtitle,

@@ -4,8 +4,11 @@
 #include "content/OutsideLayout.h"
 #include "content/SceneKit.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -30,6 +33,7 @@
 #include "game/plane/OutsideDrift.h"
 #include "game/plane/Volcano.h"
 #include "game/plane/VolcanoBall.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -61,7 +65,7 @@ constexpr Vec4 CloudDusk{1.0f, 0.74f, 0.62f, 0.8f};
 constexpr Vec4 CloudNight{0.32f, 0.36f, 0.5f, 0.7f};
 constexpr Vec4 WingColor{0.78f, 0.8f, 0.84f, 1.0f};
 constexpr Vec4 EngineColor{0.55f, 0.57f, 0.62f, 1.0f};
-constexpr Vec4 Lava{1.0f, 0.42f, 0.08f, 1.0f};
+constexpr Vec4 Lava{1.0f, 0.36f, 0.04f, 1.0f};
 constexpr Vec4 Rock{0.36f, 0.26f, 0.22f, 1.0f};
 constexpr Vec4 CanyonRock{0.62f, 0.34f, 0.22f, 1.0f};
 constexpr Vec4 BirdColor{0.12f, 0.11f, 0.1f, 1.0f};
@@ -221,7 +225,9 @@ GameObject* LavaBall(Scene& scene) {
     GameObject* ball = scene.CreateObject("LavaBall");
     ball->SetLayer(Layers::Hazards);
     GameObject* magma = Glowing(scene, "Magma", ball->transform(), Mesh::Sphere, Vec3(0.0f), Vec3(0.1f), Lava, 1.0f);
+    // Unlit, it glows in its own deep orange by day and by night.
     magma->GetComponent<MeshRenderer>()->material.unlit = true;
+    magma->GetComponent<MeshRenderer>()->material.emissive = Vec3(0.0f);
     Piece(scene, "Crust", ball->transform(), Mesh::Sphere, Vec3(0.02f, 0.025f, 0.0f), Vec3(0.06f, 0.05f, 0.07f),
           Vec4(0.45f, 0.12f, 0.04f, 1.0f));
     ball->AddComponent<engine::SphereCollider>(0.05f);
@@ -389,7 +395,14 @@ void BuildStorm(Scene& scene, Transform* root, game::ScenarioManager& timeline) 
         bolt->AddComponent<game::Bolt>()->materialInstance = std::move(glows);
         bolt->SetActive(false);
     }
-    storm->AddComponent<game::Lightning>();
+    auto* lightning = storm->AddComponent<game::Lightning>();
+    // Thunder: a low rumble with each salvo.
+    auto* thunder = kit::Node(scene, "Thunder", storm->transform())->AddComponent<engine::AudioSource>();
+    thunder->clip = engine::AudioClip::Load("noise");
+    thunder->playOnAwake = false;
+    thunder->pitch = 0.35f;
+    thunder->volume = 0.7f;
+    lightning->audioThunder = thunder;
 
     // Dark clouds close in over the plane while the storm lasts.
     GameObject* clouds = kit::Node(scene, "StormClouds", root, Vec3(L::AisleCenterX, 0.0f, 0.0f));
@@ -417,6 +430,28 @@ void BuildStorm(Scene& scene, Transform* root, game::ScenarioManager& timeline) 
     anim->Tick(0.0f);
     anim->SetEnabled(false);
     timeline.stormAnim = anim;
+}
+
+// The plane's steering moves it among the hazards: the outside world slides the other way, up
+// to a limit, on a layer of the outside view's steering animator ("Horz", "Vert").
+void FollowSteering(Scene& scene, std::vector<engine::Ref<GameObject>> movers) {
+    GameObject* steerObject = scene.FindIncludingInactive("OutsideSteer");
+    Animator* steer = steerObject ? steerObject->GetComponent<Animator>() : nullptr;
+    if (!steer || movers.empty()) return;
+    std::vector<Vec3> bases;
+    for (const auto& m : movers) bases.push_back(m ? m->transform()->localPosition() : Vec3(0.0f));
+    const int layer = steer->AddLayer("Drift");
+    steer->AddState(layer, {"Drift", 1.0f, true, [movers, bases, offset = Vec3(0.0f)](Animator& a, float, float) mutable {
+                                const float dt = engine::Time::DeltaTime();
+                                offset.x = std::clamp(offset.x - a.GetFloat("Horz") * O::SteerSideSpeed * dt,
+                                                      -O::SteerSideLimit, O::SteerSideLimit);
+                                offset.y = std::clamp(offset.y - a.GetFloat("Vert") * O::SteerClimbSpeed * dt,
+                                                      -O::SteerClimbLimit, O::SteerClimbLimit);
+                                for (size_t i = 0; i < movers.size(); ++i)
+                                    if (GameObject* g = movers[i].Get(); g && g->transform()->localPosition() != bases[i] + offset)
+                                        g->transform()->SetLocalPosition(bases[i] + offset);
+                            }},
+                    true);
 }
 
 } // namespace
@@ -474,6 +509,7 @@ void BuildOutside(Scene& scene, game::GameManager& game) {
         builder->buildingTemplates = towers;
         kit::Node(scene, "Canyons", h, O::BuildingField)->AddComponent<game::CanyonSpawn>()->canyonTemplate = canyon;
         kit::Node(scene, "IceSpawner", h)->AddComponent<game::IceSpaw>()->iceTemplate = ice;
+        FollowSteering(scene, {hazards, air});
     }
     scene.EndBatch();
 }

@@ -23,6 +23,10 @@ constexpr float WingRootLeftX = 0.3f, WingRootRightX = 10.2f, WingSpan = 24.0f;
 constexpr Vec3 EngineLeft{-4.5f, -1.4f, 19.5f};
 constexpr Vec3 EngineRight{15.0f, -1.4f, 19.5f};
 
+// Steering at full input moves the plane this fast among the hazards, up to these limits.
+constexpr float SteerSideSpeed = 25.0f, SteerSideLimit = 160.0f;
+constexpr float SteerClimbSpeed = 8.0f, SteerClimbLimit = 40.0f;
+
 // Hazard anchors.
 constexpr Vec3 VolcanoStart{-70.0f, GroundY, 700.0f}; // foot of the volcano when its scenario starts
 constexpr float VolcanoHeight = 60.0f;                // its crater, 20 m below the plane

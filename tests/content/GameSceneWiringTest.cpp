@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "support/ReturningPlayer.h"
 
 using namespace engine;
 using game::InteractableType;
@@ -39,6 +40,7 @@ protected:
         previous = Log::SetSink([this](Log::Level level, std::string_view text) {
             if (level == Log::Level::Warning || level == Log::Level::Error) problems.emplace_back(text);
         });
+        test_support::MarkTutorialSeen();
         engine.RegisterScene(0, "Game", content::BuildGameScene);
         engine.LoadSceneNow(0);
         engine.Frame(0.02f);

@@ -19,6 +19,7 @@
 #include <set>
 #include <tuple>
 #include <vector>
+#include "support/ReturningPlayer.h"
 
 using namespace engine;
 using game::InteractableType;
@@ -32,6 +33,7 @@ class PassengerSeating : public testing::Test {
 protected:
     void SetUp() override {
         Time::Reset();
+        test_support::MarkTutorialSeen();
         engine.RegisterScene(0, "Game", content::BuildGameScene);
         engine.LoadSceneNow(0);
         engine.Frame(0.02f);

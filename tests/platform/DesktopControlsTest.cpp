@@ -25,6 +25,7 @@
 #include <functional>
 #include <sstream>
 #include <unistd.h>
+#include "support/ReturningPlayer.h"
 
 namespace fs = std::filesystem;
 using engine::Input;
@@ -58,6 +59,7 @@ protected:
         dir = fs::temp_directory_path() / ("skycrew-controls-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         session = std::make_unique<app::GameSession>(dir / "prefs", shell.get());
+        test_support::MarkTutorialSeen();
         Play("wait 4");
     }
     void TearDown() override {

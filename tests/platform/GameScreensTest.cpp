@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <unistd.h>
+#include "support/ReturningPlayer.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         session = std::make_unique<app::GameSession>(dir / "prefs", shell.get());
+        test_support::MarkTutorialSeen();
     }
     void TearDown() override {
         session.reset();

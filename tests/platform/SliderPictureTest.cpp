@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
+#include "support/ReturningPlayer.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         session = std::make_unique<app::GameSession>(dir / "prefs", shell.get());
+        test_support::MarkTutorialSeen();
     }
     void TearDown() override {
         session.reset();

@@ -50,13 +50,23 @@ void EventManager::Awake() {
     initialFog = engine::RenderSettings::fog;
     initialFogDensity = engine::RenderSettings::fogDensity;
     initialFogMode = engine::RenderSettings::fogMode;
+    initialSky = engine::RenderSettings::skyColor;
+    initialFogColor = engine::RenderSettings::fogColor;
+    initialAmbient = engine::RenderSettings::ambientLight;
     weatherState = 0;
     transitionTimer = DayTimeSeconds;
     ChangeTime();
 }
 
 void EventManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    engine::RenderSettings::fog = initialFog;
+    engine::RenderSettings::fogMode = initialFogMode;
+    engine::RenderSettings::fogDensity = initialFogDensity;
+    engine::RenderSettings::fogColor = initialFogColor;
+    engine::RenderSettings::skyColor = initialSky;
+    engine::RenderSettings::ambientLight = initialAmbient;
 }
 
 bool EventManager::FlightRunning() const {

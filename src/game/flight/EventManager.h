@@ -116,6 +116,10 @@ private:
     // The cloud layer's renderers, gathered once (they live as long as the layer).
     std::vector<engine::Ref<engine::MeshRenderer>> cloudPuffs;
     engine::RenderSettings::FogMode initialFogMode = engine::RenderSettings::FogMode::Linear;
+    // The scene's look when the announcer was made, given back when it goes (the render settings
+    // outlive the scene).
+    engine::Vec4 initialSky{0.0f}, initialFogColor{0.0f};
+    engine::Vec3 initialAmbient{0.0f};
 };
 
 } // namespace game

@@ -303,8 +303,9 @@ FlightBaggage* FlightEconomy::SearchTarget() const {
     Player* player = LocalPlayer();
     InteractionPoint* point = player ? player->CurrentInteraction.Get() : nullptr;
     if (!point || point->Type != InteractableType::Bag) return nullptr;
-    // The first-launch tutorial, which may limit the bags, is not in the game yet.
-    return point->GetComponent<FlightBaggage>();
+    FlightBaggage* bag = point->GetComponent<FlightBaggage>();
+    if (Tutorial* tutorial = Tutorial::Instance; bag && tutorial && !tutorial->AllowsSearch(bag)) return nullptr;
+    return bag;
 }
 
 void FlightEconomy::Update() {
@@ -414,6 +415,17 @@ void FlightEconomy::AdvanceSearch(float dt) {
     SearchProgress += dt / FlightRules::SearchSeconds;
     if (SearchProgress < 1.0f) return;
     CancelSearch(nullptr);
+    if (Tutorial* tutorial = Tutorial::Instance; tutorial && tutorial->isTutorial) {
+        FlightItem* reward = tutorial->SearchReward(bag);
+        if (!reward) {
+            Notify(Tutorial::MissingItemText, 2.0f);
+            return;
+        }
+        if (!bag->Consume()) return;
+        Hold(reward);
+        tutorial->SearchCompleted(HeldItem);
+        return;
+    }
     if (!bag->Consume()) return;
     ApplySearchOutcome(engine::Random::Value());
 }
@@ -435,7 +447,9 @@ void FlightEconomy::ApplySearchOutcome(float v) {
 
 void FlightEconomy::AdvanceJump(float dt) {
     Player* player = LocalPlayer();
-    bool charging = jumpHeld && InJumpZone() && player && !player->isRagdolled && !player->isSitting && TimelineActive();
+    const Tutorial* tutorial = Tutorial::Instance;
+    bool charging = jumpHeld && InJumpZone() && (!tutorial || tutorial->AllowsParachutePreparation()) && player &&
+                    !player->isRagdolled && !player->isSitting && TimelineActive();
     if (!charging) {
         JumpProgress = 0.0f;
         return;
@@ -445,6 +459,7 @@ void FlightEconomy::AdvanceJump(float dt) {
     CancelSearch(nullptr);
     JumpProgress = 0.0f;
     jumpHeld = false;
+    if (Tutorial* t = Tutorial::Instance; t && t->CompleteParachuteLesson()) return;
     Escaped = true;
     if (GameManager* gm = GameManager::Instance) gm->FinishGame(true);
 }
@@ -541,6 +556,7 @@ bool FlightEconomy::UseItem(CabinPassenger* passenger) {
 void FlightEconomy::Confiscate() {
     if (!IsPlaying() || !HeldItem || HeldItem->Kind != FlightItemKind::Valuable) return;
     AddEarnings(FlightRules::ConfiscationReward(Route, HeldValue, Metres()));
+    if (Tutorial* tutorial = Tutorial::Instance) tutorial->ItemConfiscated();
     ClearHeldItem();
 }
 

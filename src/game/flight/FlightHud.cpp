@@ -95,8 +95,9 @@ FlightAction FlightHud::Resolve(const Player* player) {
     FlightEconomy* ledger = FlightEconomy::Instance;
     if (!ledger || !Playing() || !player) return FlightAction::None;
     if (player->isRagdolled || player->IsGunner() || player->isSitting) return FlightAction::None;
-    // The guided flight, which may hold the parachute back, has no step that allows it yet.
-    if (ledger->InJumpZone() && !Tutorial::Running()) return FlightAction::Parachute;
+    // The guided flight shows the jump only in its last lesson.
+    const Tutorial* tutorial = Tutorial::Instance;
+    if (ledger->InJumpZone() && (!tutorial || tutorial->AllowsParachutePreparation())) return FlightAction::Parachute;
     const FlightItem* item = ledger->HeldItem;
     if (!item) return FlightAction::None;
     if (item->Kind == FlightItemKind::Valuable) return FlightAction::Confiscate;

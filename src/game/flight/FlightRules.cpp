@@ -4,6 +4,7 @@
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "game/flight/ScenarioManager.h"
+#include "game/tutorial/Tutorial.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -100,9 +101,8 @@ float FlightRules::CrisisDamageMultiplier(float metres) {
 }
 
 float FlightRules::CurrentCrisisFrequency() {
-    // There is no tutorial yet, so it never counts as running.
     ScenarioManager* timeline = ScenarioManager::Instance;
-    if (!timeline) return 1.0f;
+    if (!timeline || Tutorial::Running()) return 1.0f;
     return CrisisFrequencyMultiplier(timeline->DistanceMetres());
 }
 

@@ -1,4 +1,5 @@
 #include "game/flight/FlightSettlement.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
@@ -203,6 +204,7 @@ void FlightSettlement::Replay() {
     FlightEconomy* ledger = FlightEconomy::Instance;
     GameManager* gm = GameManager::Instance;
     if (!ledger || !gm || !ledger->Settled || !ledger->Escaped || ledger->IsTutorialFlight) return;
+    AnalyticsManager::TrackPlayAgain();
     engine::Prefs::SetInt(FlightInterface::ReplayRouteKey, ledger->Route + 1);
     engine::Prefs::Save();
     gm->RestartScene();
@@ -215,6 +217,7 @@ void FlightSettlement::Revive() {
 }
 
 void FlightSettlement::Home() {
+    AnalyticsManager::TrackReturnHome();
     if (GameManager* gm = GameManager::Instance) gm->RestartScene();
 }
 

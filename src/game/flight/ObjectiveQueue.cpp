@@ -90,7 +90,9 @@ void ObjectiveQueue::RefreshObjectives() {
     } else {
         for (size_t i = 1; i < activeObjectives.size(); ++i) activeObjectives[i].reset();
     }
-    std::stable_sort(objectives.begin(), objectives.end(), [](const auto& a, const auto& b) {
+    // One entry per type makes the order total: an in-place sort (a stable sort takes a buffer
+    // from the heap every frame).
+    std::sort(objectives.begin(), objectives.end(), [](const auto& a, const auto& b) {
         if (a->priority != b->priority) return a->priority > b->priority;
         return static_cast<int>(a->type) < static_cast<int>(b->type);
     });

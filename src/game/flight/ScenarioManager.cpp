@@ -35,10 +35,8 @@ enum TaskOutcome { Started, Completed, Cancelled };
 constexpr float CrashForceLimit = 60.0f;
 constexpr float CrashForceRate = 5.0f;
 
-// Scenario start notifications and objectives, by scenario index.
+// Scenario start notifications, by scenario index.
 constexpr const char* ScenarioNotices[] = {"火山！", "暴风雨！", "鸟群！", "避开摩天大楼！", "避开峡谷！", "结冰！"};
-constexpr const char* ScenarioObjectives[] = {"避开火山！", "穿过暴风雨！", "避开鸟群！",
-                                              "避开摩天大楼！", "避开峡谷！", "小心结冰！"};
 constexpr const char* VolcanoClip = "volcano";
 
 void ShowNotice(const char* message, float seconds) {
@@ -70,8 +68,6 @@ void ScenarioManager::Start() {
     if (IceBools.size() != iceObj.size()) IceBools.resize(iceObj.size(), false);
     CacheHazards();
 }
-
-const char* ScenarioManager::ObjectiveText(int index) { return index >= 0 && index <= 5 ? ScenarioObjectives[index] : ""; }
 
 const char* ScenarioManager::ScenarioNotice(int index) { return index >= 0 && index <= 5 ? ScenarioNotices[index] : ""; }
 

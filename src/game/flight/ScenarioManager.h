@@ -131,8 +131,7 @@ public:
     bool Buildings() const { return CurrentScenario == 3; }
     bool Canyons() const { return CurrentScenario == 4; }
     bool Ice() const { return CurrentScenario == 5; }
-    // What the crew is told to do while a scenario is current ("" for none).
-    static const char* ObjectiveText(int index);
+    // The notification that starts a scenario ("" for none).
     static const char* ScenarioNotice(int index);
 
     void Awake() override;

@@ -35,6 +35,7 @@
 #include "game/progression/CurrencyManager.h"
 #include "game/progression/CustomizationManager.h"
 #include "game/progression/EquippedSkill.h"
+#include "game/progression/MatchToolRewards.h"
 #include "game/tutorial/Tutorial.h"
 #include <algorithm>
 #include <array>
@@ -121,6 +122,8 @@ void GameManager::Start() {
     SetShown(ExitPanel, false);
     SetShown(interactionText, false);
     if (engine::Animator* a = ScoreAnimation.Get()) a->SetBool("Notif", false);
+    // A first launch flies the guided flight instead of showing the menu.
+    if (!gameStarted && Tutorial::AutoStartDue()) Tutorial::Play();
     LockCursor();
 }
 
@@ -258,6 +261,7 @@ void GameManager::ApplyUiState(UiFlowState state) {
     const bool flight = state == UiFlowState::Flight;
     SetShown(StartGameUI, false);
     SetShown(NormalUI, flight);
+    if (MatchToolRewards* rewards = myRewards.Get()) rewards->SetVisible(flight);
     SetShown(touchControlsRoot, flight && IsIOS);
     SetShown(distanceTravelled, flight);
     SetShown(planeStability, flight);
@@ -317,6 +321,7 @@ void GameManager::RPC_Gamestart() {
     gameStarted = true;
     gameEnded = false;
     ApplyUiState(UiFlowState::Flight);
+    if (MatchToolRewards* rewards = myRewards.Get()) rewards->BeginMatch(this);
     if (ScenarioManager* timeline = ScenarioManager::Instance) timeline->RefreshDepartureGuide();
     SetShown(PCControlsUI, !IsIOS);
     NotificationInfinite(DepartureNotice);
@@ -653,6 +658,7 @@ void GameManager::ResumeAfterRevive() {
     engine::Prefs::Save();
     SetShown(ExitPanel, false);
     ApplyUiState(UiFlowState::Flight);
+    if (MatchToolRewards* rewards = myRewards.Get()) rewards->ResumeMatch(this);
     if (ObjectiveQueue* objectives = ObjectiveQueue::Instance) objectives->RefreshObjectives();
     engine::Canvas::ForceUpdateCanvases();
     Notification("飞机已修复，继续飞行！", 3.0f);

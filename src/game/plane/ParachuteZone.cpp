@@ -19,8 +19,8 @@ void ParachuteZone::OnDestroy() {
 }
 
 bool ParachuteZone::Available() const {
-    // The guided flight keeps the parachute back; it has no step that allows it yet.
-    if (Tutorial::Running()) return false;
+    // The guided flight keeps the parachute back until its jump lesson.
+    if (const Tutorial* tutorial = Tutorial::Instance; tutorial && !tutorial->AllowsParachute()) return false;
     const PlaneView* view = PlaneView::Instance;
     const FlightEconomy* ledger = FlightEconomy::Instance;
     const ScenarioManager* timeline = ScenarioManager::Instance;

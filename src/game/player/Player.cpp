@@ -843,7 +843,7 @@ bool Player::UseSkill(int index) {
     case PlayerSkillRules::Bucket: {
         skillCooldown = PlayerSkillRules::Cooldown(index);
         PlayArmState(PlayerSkillRules::AnimatorState(index));
-        SeenSet<InteractionPoint, 128> fires;
+        SeenSet<InteractionPoint, Player::SkillOverlapCapacity> fires;
         const int n = OverlapAhead(2.5f, 5.0f);
         for (int i = 0; i < n; ++i) {
             engine::Collider* c = skillOverlaps[static_cast<size_t>(i)];
@@ -910,7 +910,7 @@ void Player::Burger() {
     if (!gm || !gm->GameStarted() || gm->GameEnded()) return;
     // Everyone near who wants food, or nothing, is fed; a passenger who wants a drink is not.
     const int n = OverlapAhead(1.5f, 3.0f);
-    SeenSet<Passenger, 128> fed;
+    SeenSet<Passenger, Player::SkillOverlapCapacity> fed;
     for (int i = 0; i < n; ++i) {
         engine::Collider* c = skillOverlaps[static_cast<size_t>(i)];
         InteractionPoint* point = c ? c->GetComponentInParent<InteractionPoint>() : nullptr;
@@ -925,8 +925,8 @@ void Player::Push() {
     if (!gm || gm->GameEnded() || isRagdolled) return;
     const Vec3 origin = transform()->position();
     const int n = OverlapAhead(1.5f, 4.0f);
-    SeenSet<engine::Component, 128> actors;
-    SeenSet<InteractionPoint, 128> points;
+    SeenSet<engine::Component, Player::SkillOverlapCapacity> actors;
+    SeenSet<InteractionPoint, Player::SkillOverlapCapacity> points;
     for (int i = 0; i < n; ++i) {
         engine::Collider* c = skillOverlaps[static_cast<size_t>(i)];
         if (!c) continue;
@@ -946,7 +946,7 @@ void Player::Grapple() {
     isGrappling = true;
     const Vec3 origin = transform()->position();
     const int n = OverlapAround(grapplePoint, 3.0f);
-    SeenSet<engine::Component, 128> actors;
+    SeenSet<engine::Component, Player::SkillOverlapCapacity> actors;
     for (int i = 0; i < n; ++i) {
         engine::Component* actor = SkillActor(skillOverlaps[static_cast<size_t>(i)]);
         if (!actor || actor == this || !actors.Add(actor)) continue;
@@ -976,8 +976,8 @@ void Player::Rocket() {
     }
     if (!struck) return;
     const int n = OverlapAround(target, 5.0f);
-    SeenSet<AIHelicopter, 128> helicopters;
-    SeenSet<engine::Component, 128> actors;
+    SeenSet<AIHelicopter, Player::SkillOverlapCapacity> helicopters;
+    SeenSet<engine::Component, Player::SkillOverlapCapacity> actors;
     for (int i = 0; i < n; ++i) {
         engine::Collider* c = skillOverlaps[static_cast<size_t>(i)];
         if (!c) continue;

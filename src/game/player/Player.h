@@ -138,8 +138,10 @@ public:
     float seatedEyeHeight = 1.15f;
     float eyeHeight = 1.62f;
     engine::Ref<InteractionPoint> CurrentInteraction;
-    // Reused result buffers of the skills' sphere queries and aimed rays.
-    std::array<engine::Collider*, 128> skillOverlaps{};
+    // Reused result buffers of the skills' sphere queries and aimed rays. A 5 m sphere in the
+    // cabin holds about a hundred colliders.
+    static constexpr size_t SkillOverlapCapacity = 512;
+    std::array<engine::Collider*, SkillOverlapCapacity> skillOverlaps{};
     std::array<engine::RaycastHit, 32> weaponHits{};
 
     // ---- read-only properties ----

@@ -1,4 +1,5 @@
 #include "game/progression/CustomizationManager.h"
+#include "game/progression/MatchPassiveRewards.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
@@ -132,8 +133,11 @@ std::vector<engine::Vec4> CustomizationManager::GeneratedColors(float firstHue) 
 }
 
 bool CustomizationManager::HasPassive(int index) const {
-    // Passives granted for one flight by a match reward join here once those rewards exist.
-    return index >= 0 && index == SelectedPassiveIndex;
+    if (index < 0) return false;
+    // A passive granted for a while by a video in flight counts as well.
+    if (const MatchPassiveRewards* rewards = MatchPassiveRewards::Instance; rewards && rewards->IsPassiveActive(index))
+        return true;
+    return index == SelectedPassiveIndex;
 }
 
 // ---- life cycle ----

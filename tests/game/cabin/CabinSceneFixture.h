@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "support/ReturningPlayer.h"
 
 // A passenger as the cabin actions see it, recording what it was asked and given.
 class FakePassenger : public game::CabinPassenger {
@@ -56,6 +57,7 @@ protected:
         engine::Time::Reset();
         engine::Input::Reset();
         engine::Prefs::DeleteAll();
+        test_support::MarkTutorialSeen();
         engine::Random::InitState(5);
         game::FlightLoot::SetCatalog(nullptr);
         engine.RegisterScene(0, "CabinTest", content::BuildGameScene);

@@ -15,6 +15,7 @@ protected:
         FlightFixture::SetUp();
         engine::RenderSettings::Reset();
         Load(100000);
+        sceneSky = engine::RenderSettings::skyColor;
         events = engine.scene()->CreateObject("Events")->AddComponent<EventManager>();
         for (engine::Vec4 sky : {Day, Dusk, Night}) {
             engine::Material m;
@@ -39,6 +40,7 @@ protected:
 
     static constexpr engine::Vec4 Day{0.5f, 0.7f, 0.9f, 1.0f}, Dusk{0.9f, 0.5f, 0.3f, 1.0f}, Night{0.05f, 0.05f, 0.15f, 1.0f};
     EventManager* events = nullptr;
+    engine::Vec4 sceneSky{0.0f};
 };
 
 TEST_F(EventManagerTest, TheSkyTurnsToDuskAt120sToNightAt240sAndBackToDayAt360s) {
@@ -108,7 +110,7 @@ TEST_F(EventManagerTest, EngineFiresLightOneOrTwoSlotsAndIceShardsIceAWingWithou
     EXPECT_EQ(Economy()->impactVersion, 1);
 }
 
-TEST_F(EventManagerTest, StormAndCanyonFogTheSkyAndEveryOtherScenarioKeepsTheScenesFog) {
+TEST_F(EventManagerTest, StormAndCanyonFogTheSkyEveryOtherScenarioKeepsTheScenesFogAndTheSceneGetsItBack) {
     using Mode = engine::RenderSettings::FogMode;
     struct Case {
         int scenario;
@@ -125,6 +127,17 @@ TEST_F(EventManagerTest, StormAndCanyonFogTheSkyAndEveryOtherScenarioKeepsTheSce
         EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, c.density) << c.scenario;
         EXPECT_EQ(engine::RenderSettings::fogMode, c.mode) << c.scenario;
     }
+    // The render settings outlive the scene: a scene left in a storm at night gives the next one
+    // back the look it found.
+    events->ApplyEnvironment(1);
+    events->RPC_ApplyState(2);
+    Run(0.5f);
+    ASSERT_EQ(engine::RenderSettings::skyColor, Night);
+    engine.scene()->Destroy(events->gameObject());
+    Run(0.02f);
+    EXPECT_FALSE(engine::RenderSettings::fog);
+    EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, initial);
+    EXPECT_EQ(engine::RenderSettings::skyColor, sceneSky);
 }
 
 TEST_F(EventManagerTest, AVolcanoPasses180OnRoute2InStageOneUntouchedAndNothingAfterAStrike) {

@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameUiStateReporter.h"
 #include <gtest/gtest.h>
+#include "support/ReturningPlayer.h"
 
 using namespace content;
 using game::GameManager;
@@ -23,6 +24,7 @@ engine::Button* ButtonUnder(engine::GameObject* parent, const char* name) {
 }
 
 TEST(GameScene, BuildsEveryNamedObjectAndWiresTheController) {
+    test_support::MarkTutorialSeen();
     FlowEngine world(BuildGameScene);
     world.Frames(3);
     engine::Scene& s = world.scene();

@@ -1,0 +1,113 @@
+#include "content/RewardsBuilder.h"
+#include "content/SceneNames.h"
+#include "content/UiKit.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/flow/GameManager.h"
+#include "game/progression/MainMenuRewards.h"
+#include "game/progression/MatchPassiveRewards.h"
+#include "game/progression/MatchSkillRewards.h"
+#include "game/progression/MatchToolRewards.h"
+#include "game/progression/MissionRewards.h"
+#include <string>
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+constexpr Vec2 OfferSize{220, 64};
+constexpr float OfferStep = 74.0f;
+
+// An offer button with a caption and a small video mark in its corner.
+engine::Button* Offer(engine::Scene& scene, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 offset,
+                      const std::string& caption, GameObject** videoMark) {
+    engine::Button* b = ui::Button(scene, name, parent, anchor, OfferSize, caption, {palette::Secondary, 28}, offset);
+    engine::Image* mark = ui::Panel(scene, "Video", b->gameObject(), {1.0f, 0.0f}, {34, 34}, palette::Action, {-36, 2});
+    mark->cornerRadius = 17.0f;
+    ui::FillText(scene, "Play", mark->gameObject(), "▶", ui::Outlined(20));
+    if (videoMark) *videoMark = mark->gameObject();
+    return b;
+}
+
+} // namespace
+
+void BuildRewards(engine::Scene& scene, GameObject* canvas, game::GameManager& game) {
+    if (!canvas) return;
+
+    // ---- in flight ----
+    GameObject* root = ui::Group(scene, "MatchRewards", canvas);
+    auto* tools = root->AddComponent<game::MatchToolRewards>();
+    GameObject* mark = nullptr;
+    tools->hammerButton = Offer(scene, "HammerReward", root, {0, 0}, {30, 330}, "锤子", &mark);
+    tools->hammerVideo = mark;
+    tools->extinguisherButton = Offer(scene, "ExtinguisherReward", root, {0, 0}, {30, 330 + OfferStep}, "灭火器", &mark);
+    tools->extinguisherVideo = mark;
+
+    GameObject* passives = ui::Group(scene, "PassiveRewards", root);
+    auto* passiveOffers = passives->AddComponent<game::MatchPassiveRewards>();
+    for (int i = 0; i < game::MatchPassiveRewards::PassiveCount; ++i) {
+        game::MatchPassiveRewards::RewardView view;
+        view.passiveIndex = i;
+        engine::Button* b = Offer(scene, "PassiveReward" + std::to_string(i), passives, {1, 0},
+                                  {-250, 220 + OfferStep * static_cast<float>(i)}, "", &mark);
+        view.button = b;
+        view.reward = mark;
+        view.nameText = ui::FillText(scene, "Name", b->gameObject(), "", ui::Outlined(26));
+        engine::Image* cd = ui::Panel(scene, "Countdown", b->gameObject(), {1.0f, 0.0f}, {44, 44}, palette::Good, {-48, 10});
+        cd->cornerRadius = 22.0f;
+        cd->fillAmount = 0.0f;
+        view.cd = cd->gameObject();
+        view.cdFill = cd;
+        view.cdText = ui::FillText(scene, "Seconds", cd->gameObject(), "", ui::Outlined(20));
+        cd->gameObject()->SetActive(false);
+        b->gameObject()->SetActive(false);
+        passiveOffers->rewards.push_back(view);
+    }
+    tools->passiveRewards = passiveOffers;
+
+    GameObject* skills = ui::Group(scene, "SkillRewards", root);
+    auto* skillOffers = skills->AddComponent<game::MatchSkillRewards>();
+    for (int i = 0; i < 5; ++i) {
+        game::MatchSkillRewards::RewardView view;
+        view.skillIndex = i;
+        engine::Button* b = Offer(scene, "SkillReward" + std::to_string(i), skills, {1, 0},
+                                  {-480, 220 + OfferStep * static_cast<float>(i)}, "", nullptr);
+        view.button = b;
+        view.nameText = ui::FillText(scene, "Name", b->gameObject(), "", ui::Outlined(26));
+        b->gameObject()->SetActive(false);
+        skillOffers->rewards.push_back(view);
+    }
+    tools->skillRewards = skillOffers;
+
+    GameObject* repairs = ui::Group(scene, "RepairRewards", root);
+    auto* missions = repairs->AddComponent<game::MissionRewards>();
+    missions->buttonSpacing = OfferStep;
+    missions->captions = {"修复机身", "扑灭火焰", "清除结冰"};
+    missions->repairButtonTemplate = [parentRect = engine::Ref<GameObject>(repairs)](engine::Scene& s) -> GameObject* {
+        GameObject* holder = parentRect.Get();
+        if (!holder) return nullptr;
+        engine::Button* b = Offer(s, "RepairButton", holder, {0, 0}, {30, 330 + OfferStep * 2.5f}, "立即修复", nullptr);
+        return b->gameObject();
+    };
+    root->SetActive(false);
+    game.myRewards = tools;
+
+    // ---- in the menu ----
+    GameObject* menu = scene.FindIncludingInactive(names::MainMenu);
+    if (!menu) return;
+    GameObject* menuOffers = ui::Group(scene, "MenuRewards", menu);
+    auto* offers = menuOffers->AddComponent<game::MainMenuRewards>();
+    offers->coinBtn = Offer(scene, "CoinRewardButton", menuOffers, {1, 1}, {-260, -250}, "+500 金币", nullptr);
+    engine::Button* skin = Offer(scene, "SkinRewardButton", menuOffers, {1, 1}, {-260, -250 + OfferStep}, "免费眼镜", nullptr);
+    offers->skinBtn = skin;
+    offers->skinIcon = ui::Panel(scene, "Icon", skin->gameObject(), {0.0f, 0.5f}, {44, 44}, palette::Card, {8, 0});
+    skin->gameObject()->SetActive(false);
+}
+
+} // namespace content
