@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelMesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderSettings.h"
@@ -36,12 +37,16 @@ layout(location = 7) in highp mat3 iNormalMat;
 layout(location = 10) in highp vec4 iColor;
 layout(location = 11) in highp vec4 iEmissive;
 layout(location = 12) in highp vec2 iFlags;
+layout(location = 13) in highp vec4 aTint;
+layout(location = 14) in highp vec3 aGlow;
 uniform highp mat4 uViewProj;
 uniform highp mat4 uLightViewProj;
 // The two flags ride in the fourth components of the world position and the normal: every
 // varying costs the software rasterizer memory for each triangle it holds.
 out highp vec4 vWorld;
 out highp vec4 vNormal;
+out highp vec4 vTint;
+out highp vec3 vGlow;
 out highp vec4 vLight;
 flat out highp vec4 vColor;
 flat out highp vec4 vEmissive;
@@ -52,6 +57,8 @@ void main() {
     vLight = uLightViewProj * w;
     vColor = iColor;
     vEmissive = iEmissive;
+    vTint = aTint;
+    vGlow = aGlow;
     gl_Position = uViewProj * w;
 }
 )";
@@ -59,6 +66,8 @@ void main() {
 const char* kMeshFragment = R"(
 in vec4 vWorld;
 in vec4 vNormal;
+in vec4 vTint;
+in vec3 vGlow;
 in vec4 vLight;
 flat in vec4 vColor;
 flat in vec4 vEmissive;
@@ -93,7 +102,7 @@ float shadowAt(vec3 n) {
 }
 
 void main() {
-    vec3 base = vColor.rgb;
+    vec3 base = vColor.rgb * vTint.rgb;
     float smoothness = vEmissive.a;
     vec3 lit;
     if (vWorld.w > 0.5) {
@@ -118,14 +127,14 @@ void main() {
         }
         lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
     }
-    lit += vEmissive.rgb;
+    lit += vEmissive.rgb + vGlow;
     if (uFog != 0) {
         float d = length(vWorld.xyz - uEye);
         float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
                             : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
     }
-    fragColor = vec4(lit, vColor.a);
+    fragColor = vec4(lit, vColor.a * vTint.a);
 }
 )";
 
@@ -221,12 +230,6 @@ float lookAlpha(int look, float u, float v, int px, int py) {
     }
 }
 
-// Planes and quads are single sheets, drawn from both sides.
-bool isTwoSided(int slot) {
-    return slot == static_cast<int>(engine::MeshRenderer::Mesh::Plane) ||
-           slot == static_cast<int>(engine::MeshRenderer::Mesh::Quad);
-}
-
 // A round shape of fewer screen pixels of radius than this is drawn with its coarse mesh.
 constexpr float kCoarsePixels = 16.0f;
 
@@ -313,8 +316,9 @@ void GlRenderer::Shutdown() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
-        m = {};
     }
+    meshes.clear();
+    modelSlots.clear();
     glDeleteBuffers(1, &instanceVbo);
     instanceVbo = 0;
     glDeleteFramebuffers(1, &shadowFbo);
@@ -334,50 +338,89 @@ void GlRenderer::Shutdown() {
     ready = false;
 }
 
+GlRenderer::GpuMesh GlRenderer::UploadMesh(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                                           const std::vector<Vec2>* uvs, const std::vector<uint32_t>& indices,
+                                           bool twoSided, const std::vector<Vec4>* colors,
+                                           const std::vector<Vec3>* emission) {
+    // Per vertex: position, normal, uv, colour (white unless given), emission (none unless given).
+    constexpr int kFloats = 15;
+    std::vector<float> interleaved;
+    interleaved.reserve(positions.size() * kFloats);
+    for (size_t v = 0; v < positions.size(); ++v) {
+        const Vec2 uv = uvs && v < uvs->size() ? (*uvs)[v] : Vec2(0.0f);
+        const Vec3 n = v < normals.size() ? normals[v] : Vec3(0, 1, 0);
+        const Vec4 c = colors && v < colors->size() ? (*colors)[v] : Vec4(1.0f);
+        const Vec3 e = emission && v < emission->size() ? (*emission)[v] : Vec3(0.0f);
+        interleaved.insert(interleaved.end(), {positions[v].x, positions[v].y, positions[v].z, n.x, n.y, n.z, uv.x,
+                                               uv.y, c.r, c.g, c.b, c.a, e.r, e.g, e.b});
+    }
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = kFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(13);
+    glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(14);
+    glVertexAttribPointer(14, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
+    // The per-instance attributes; DrawBatch points them at its run of the instance buffer.
+    for (GLuint loc = 3; loc <= 12; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+    m.count = static_cast<int>(indices.size());
+    m.twoSided = twoSided;
+    return m;
+}
+
 void GlRenderer::UploadMeshes() {
-    int next = 6;
-    for (int i = 0; i < 6; ++i) {
+    meshes.clear();
+    modelSlots.clear();
+    for (int i = 0; i < kPrimitiveCount; ++i) {
         const auto mesh = static_cast<engine::MeshRenderer::Mesh>(i);
-        coarseSlot[static_cast<size_t>(i)] = engine::PrimitiveMesh::HasCoarse(mesh) ? next++ : i;
+        const auto& pm = engine::PrimitiveMesh::Get(mesh);
+        // Planes and quads are single sheets: drawn from both sides.
+        const bool twoSided = mesh == engine::MeshRenderer::Mesh::Plane || mesh == engine::MeshRenderer::Mesh::Quad;
+        meshes.push_back(UploadMesh(pm.positions, pm.normals, &pm.uvs, pm.indices, twoSided));
     }
-    for (int slot = 0; slot < next; ++slot) {
-        const int i = slot < 6 ? slot
-                               : static_cast<int>(std::find(coarseSlot.begin(), coarseSlot.end(), slot) - coarseSlot.begin());
+    for (int i = 0; i < kPrimitiveCount; ++i) {
         const auto mesh = static_cast<engine::MeshRenderer::Mesh>(i);
-        const auto& pm = slot < 6 ? engine::PrimitiveMesh::Get(mesh) : engine::PrimitiveMesh::GetCoarse(mesh);
-        std::vector<float> interleaved;
-        interleaved.reserve(pm.positions.size() * 8);
-        for (size_t v = 0; v < pm.positions.size(); ++v) {
-            interleaved.insert(interleaved.end(), {pm.positions[v].x, pm.positions[v].y, pm.positions[v].z,
-                                                   pm.normals[v].x, pm.normals[v].y, pm.normals[v].z, pm.uvs[v].x,
-                                                   pm.uvs[v].y});
-        }
-        GpuMesh& m = meshes[static_cast<size_t>(slot)];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ebo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pm.indices.size() * sizeof(uint32_t)),
-                     pm.indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = 8 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        // The per-instance attributes; DrawBatch points them at its run of the instance buffer.
-        for (GLuint loc = 3; loc <= 12; ++loc) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribDivisor(loc, 1);
-        }
-        glBindVertexArray(0);
-        m.count = static_cast<int>(pm.indices.size());
+        coarseSlot[static_cast<size_t>(i)] = i;
+        if (!engine::PrimitiveMesh::HasCoarse(mesh)) continue;
+        const auto& pm = engine::PrimitiveMesh::GetCoarse(mesh);
+        coarseSlot[static_cast<size_t>(i)] = static_cast<int>(meshes.size());
+        meshes.push_back(UploadMesh(pm.positions, pm.normals, &pm.uvs, pm.indices, false));
     }
+    firstModelSlot = static_cast<int>(meshes.size());
+}
+
+int GlRenderer::CoarseSlot(int slot) const {
+    return slot < kPrimitiveCount ? coarseSlot[static_cast<size_t>(slot)] : slot;
+}
+
+int GlRenderer::MeshSlot(const engine::MeshRenderer& r) {
+    if (!r.modelMesh) return static_cast<int>(r.mesh);
+    const engine::ModelMesh& mm = *r.modelMesh;
+    if (auto it = modelSlots.find(mm.id); it != modelSlots.end()) return it->second;
+    // First sight of a model's piece: it goes to the graphics card once and stays there.
+    const int slot = static_cast<int>(meshes.size());
+    meshes.push_back(UploadMesh(mm.positions, mm.normals, nullptr, mm.indices, mm.doubleSided, &mm.colors, &mm.emission));
+    modelSlots.emplace(mm.id, slot);
+    return slot;
 }
 
 void GlRenderer::CreateSpriteAtlas() {
@@ -454,7 +497,7 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
         if (!r->castShadows || r->material.color.a < 0.5f || !lightVolume.Intersects(item.boundsMin, item.boundsMax))
             continue;
         // At the map's few centimetres a texel, the coarse shapes cast the same shadow.
-        const int slot = coarseSlot[static_cast<size_t>(item.mesh)];
+        const int slot = CoarseSlot(item.mesh);
         casters.push_back({static_cast<float>(slot), static_cast<int>(&item - sceneItems.data()), slot});
     }
     std::sort(casters.begin(), casters.end(), [](const DrawItem& x, const DrawItem& y) {
@@ -486,14 +529,15 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     // The light's view does not mirror: outward faces wind counter-clockwise. Of a closed shape only
-    // the faces towards the sun can be nearest to it, so the others are culled.
+    // the faces towards the sun can be nearest to it, so the primitives' others are culled.
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
     UploadInstances(casters, shadowBatches);
     glUseProgram(depthShader.id());
     setMat4(du.lightViewProj, lightViewProj);
     for (const Batch& batch : shadowBatches) {
-        if (isTwoSided(batch.mesh)) glDisable(GL_CULL_FACE);
+        // A model's pieces need not be closed (a one-sided wall still stops the sun): drawn whole.
+        if (meshes[static_cast<size_t>(batch.mesh)].twoSided || batch.mesh >= firstModelSlot) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         DrawBatch(batch);
     }
@@ -567,13 +611,14 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         const float gapLength = glm::length(gap);
         const float radius = 0.5f * glm::length(item.boundsMax - item.boundsMin);
         const bool small = radius * pixelsPerMetre < kCoarsePixels * gapLength;
-        const int slot = small ? coarseSlot[static_cast<size_t>(item.mesh)] : item.mesh;
+        const int slot = small ? CoarseSlot(item.mesh) : item.mesh;
         float depth;
         if (transparent) {
             depth = glm::length(Vec3(item.model[3]) - eye);
         } else {
-            // Near to far within each mesh, so that hidden surfaces fail the depth test before shading.
-            depth = static_cast<float>(slot) * 1e6f + std::min(gapLength, 1e5f);
+            // Near to far within each mesh (sorted below), so that hidden surfaces fail the depth test
+            // before shading.
+            depth = std::min(gapLength, 1e5f);
         }
         order.push_back({depth, static_cast<int>(&item - sceneItems.data()), slot});
     }
@@ -588,6 +633,7 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         glDepthMask(GL_FALSE);
     } else {
         std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
             return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
         });
         glDisable(GL_BLEND);
@@ -641,7 +687,7 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
     glUniform1i(mu.shadowMap, 0);
 
     for (const Batch& batch : batches) {
-        if (isTwoSided(batch.mesh) || transparent) glDisable(GL_CULL_FACE);
+        if (meshes[static_cast<size_t>(batch.mesh)].twoSided || transparent) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         DrawBatch(batch);
         stats.meshes += batch.count;
@@ -661,7 +707,7 @@ void GlRenderer::GatherScene(const engine::Camera& camera) {
         const glm::mat3 linear(model);
         const Vec3 half = glm::abs(linear[0]) * local.extents.x + glm::abs(linear[1]) * local.extents.y +
                           glm::abs(linear[2]) * local.extents.z;
-        sceneItems.push_back({r, model, centre - half, centre + half, static_cast<int>(i), static_cast<int>(r->mesh)});
+        sceneItems.push_back({r, model, centre - half, centre + half, static_cast<int>(i), MeshSlot(*r)});
     }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -50,7 +51,10 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int count = 0;
+        bool twoSided = false;
     };
+    // The built-in primitives take the first mesh slots, in the order of MeshRenderer::Mesh.
+    static constexpr int kPrimitiveCount = 6;
     struct SpriteVertex {
         engine::Vec3 position;
         engine::Vec2 uv;
@@ -83,6 +87,14 @@ private:
     };
 
     void UploadMeshes();
+    // The slot a mesh is drawn with when small on screen or in the shadow map.
+    int CoarseSlot(int slot) const;
+    GpuMesh UploadMesh(const std::vector<engine::Vec3>& positions, const std::vector<engine::Vec3>& normals,
+                       const std::vector<engine::Vec2>* uvs, const std::vector<uint32_t>& indices, bool twoSided,
+                       const std::vector<engine::Vec4>* colors = nullptr,
+                       const std::vector<engine::Vec3>* emission = nullptr);
+    // The mesh slot a renderer draws with; a model's piece is uploaded the first time it is seen.
+    int MeshSlot(const engine::MeshRenderer& r);
     void GatherScene(const engine::Camera& camera);
     // Puts the chosen scene items' instances into the buffer, one batch per run of the same mesh.
     void UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches);
@@ -98,10 +110,12 @@ private:
 
     bool ready = false;
     GlShader meshShader, depthShader, spriteShader;
-    // The six primitives, then the coarse sphere, capsule and cylinder.
-    std::array<GpuMesh, 9> meshes{};
-    // A mesh's slot when drawn small: its coarse slot, or itself where it has none.
-    std::array<int, 6> coarseSlot{};
+    std::vector<GpuMesh> meshes;
+    std::unordered_map<uint64_t, int> modelSlots; // model piece id → mesh slot
+    // Each primitive's slot when drawn small: its coarse mesh, or itself where it has none.
+    std::array<int, kPrimitiveCount> coarseSlot{};
+    // Slots from here on hold model pieces; below it, the closed or two-sided primitives.
+    int firstModelSlot = kPrimitiveCount;
     // Screen pixels per metre at one metre from the eye, for the view being drawn.
     float pixelsPerMetre = 0.0f;
     unsigned shadowFbo = 0, shadowTex = 0;
