@@ -9,9 +9,10 @@ game=${1:-build/release/skycrew}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/flight.play" <<'PLAY'
-seed 1
+seed 6
+pref FirstLaunchTutorialStarted 1
 wait 4
-click DailyOk
+try-click DailyOk
 click Button_Start
 click RouteCard0
 frames 2
