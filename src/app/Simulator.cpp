@@ -187,6 +187,11 @@ FlightRow Simulator::FlyOne(const SimulateOptions& o, int route, int index, cons
 }
 
 int Simulator::Run(const SimulateOptions& o, std::ostream& out) {
+    // The folder first: the flights' preferences live in it while they fly.
+    if (std::error_code ec; !fs::create_directories(o.outDir, ec) && ec) {
+        std::cerr << "skycrew: " << o.outDir << ": could not be made (" << ec.message() << ")\n";
+        return 1;
+    }
     std::vector<Task> tasks = plan(o);
     std::vector<FlightRow> rows;
     std::vector<Task> running;
