@@ -8,7 +8,14 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/flight/FlightRules.h"
+#include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
+#include "game/bots/Bot.h"
+#include "game/flow/GameManager.h"
+#include "engine/Time.h"
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <cstdio>
 #include <chrono>
 #include <iostream>
@@ -16,8 +23,18 @@
 namespace app {
 
 namespace {
+// What a crew mate is doing, as the demo tells it: wandering and standing idle read the same.
+std::string CrewLine(const game::Bot& bot) {
+    std::string what = bot.Activity();
+    if (what == "idle") what = "patrol";
+    if (bot.hasHammer || bot.hasExtinguisher) what += std::string(" (") + bot.ToolName() + ")";
+    return what;
+}
+
 // Plays without a window: the game loop at a fixed frame time. The demo boards route 0 through the
-// menu's own buttons, starts the plane as the crew would, and prints the flight as it goes.
+// menu's own buttons and leaves the rest to the crew mates: one of them pulls the lever, and they
+// repair, put out and break what the flight throws at them. Each change in what a crew mate does
+// is printed as it happens, with the flight's state every 10 s and its result at the end.
 int RunHeadless(GameSession& session) {
     ScriptRunner play(session, std::cout, std::cerr);
     std::string error;
@@ -27,23 +44,75 @@ int RunHeadless(GameSession& session) {
         return false;
     };
     // The demo shows the crew on a route, not the guided first flight.
-    for (const char* line : {"pref FirstLaunchTutorialStarted 1", "wait 4", "try-click DailyOk", "click Button_Start", "click RouteCard0", "frames 30"})
+    for (const char* line : {"pref FirstLaunchTutorialStarted 1", "wait 4", "try-click DailyOk", "click Button_Start", "click RouteCard0", "frames 2"})
         if (!run(line)) return 1;
     auto* timeline = game::ScenarioManager::Instance;
-    if (!timeline) {
+    const auto* gm = game::GameManager::Instance;
+    if (!timeline || !gm) {
         std::cerr << "skycrew: the demo flight found no flight timeline to start\n";
         return 1;
     }
-    timeline->StartFlight();
-    std::cout << "Demo flight on route 0: the crew has started the plane.\n";
-    for (int second = 10; second <= 60; second += 10) {
-        if (!run("wait 10")) return 1;
-        const nlohmann::json s = StateDump::Capture(session.Scene());
-        if (!s.contains("timeline")) break;
-        const auto& t = s["timeline"];
-        std::printf("  %3d s  %6.0f m  stability %5.1f %%  earnings %d\n", second, t["DistanceMetres"].get<double>(),
-                    t["Stability"].get<double>() * 100.0, s.contains("ledger") ? s["ledger"]["Earnings"].get<int>() : 0);
+    std::cout << "Demo flight on route 0: the crew boards and waits for the lever.\n";
+    std::vector<std::string> told(gm->offlineBots.size());
+    const float boardedAt = engine::Time::GameTime();
+    auto tell = [&] {
+        for (size_t i = 0; i < gm->offlineBots.size(); ++i) {
+            const game::Bot* bot = gm->offlineBots[i].Get();
+            if (!bot) continue;
+            std::string line = CrewLine(*bot);
+            if (line == told[i]) continue;
+            told[i] = line;
+            std::printf("  %6.1f s  %s: %s\n", engine::Time::GameTime() - boardedAt, bot->DisplayName().c_str(),
+                        line.c_str());
+        }
+    };
+    // Strikes on the way: what the crew mates are there for.
+    struct Strike {
+        float at;
+        const char* line;
+    } strikes[] = {{5, "break-hull 0"}, {15, "light-fire 2"}, {25, "ice-wing 1"}, {40, "break-hull 3"}, {50, "light-fire 4"}};
+    constexpr float FlightSeconds = 70.0f;
+    constexpr float DepartureLimit = 60.0f;
+    size_t nextStrike = 0;
+    int nextReport = 10;
+    bool announced = false;
+    while (!gm->GameEnded()) {
+        if (!run("frames 6")) return 1;
+        tell();
+        if (!timeline->FlightActive) {
+            if (engine::Time::GameTime() - boardedAt > DepartureLimit) {
+                std::cerr << "skycrew: no crew mate pulled the lever\n";
+                return 1;
+            }
+            continue;
+        }
+        if (!announced) {
+            announced = true;
+            std::cout << "  The crew has started the plane.\n";
+        }
+        const float flown = timeline->FlightTime;
+        while (nextStrike < std::size(strikes) && flown >= strikes[nextStrike].at) {
+            std::printf("  %6.1f s  strike: %s\n", engine::Time::GameTime() - boardedAt, strikes[nextStrike].line);
+            if (!run(strikes[nextStrike].line)) return 1;
+            ++nextStrike;
+        }
+        if (flown >= static_cast<float>(nextReport)) {
+            std::printf("  flight %3d s  %6.0f m  stability %5.1f %%  open tasks %d\n", nextReport,
+                        timeline->DistanceMetres(), timeline->Stability * 100.0f,
+                        timeline->CountBrokenHullParts() + static_cast<int>(std::count(timeline->Fires.begin(), timeline->Fires.end(), true)) +
+                            static_cast<int>(std::count(timeline->IceBools.begin(), timeline->IceBools.end(), true)));
+            nextReport += 10;
+        }
+        if (flown >= FlightSeconds) break;
     }
+    // The flight ends the way a player would end it: out through the rear door by parachute.
+    const bool crashedFirst = gm->GameEnded();
+    if (!crashedFirst && !run("jump")) return 1;
+    const auto* ledger = game::FlightEconomy::Instance;
+    const bool escaped = ledger && ledger->Escaped;
+    std::printf("Result: %s after %.0f s of flight, %.0f m, stability %.1f %%, earnings %d.\n",
+                escaped ? "escaped by parachute" : "crashed", timeline->FlightTime, timeline->DistanceMetres(),
+                timeline->Stability * 100.0f, ledger ? ledger->Earnings : 0);
     std::cout << StateDump::Capture(session.Scene()).dump(2) << '\n';
     return 0;
 }

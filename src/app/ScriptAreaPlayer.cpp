@@ -61,14 +61,6 @@ void dumpPlayer(const engine::Scene&, json& s) {
     s["player"] = pj;
 }
 
-void dumpCrew(const engine::Scene&, json& s) {
-    auto* gm = game::GameManager::Instance;
-    if (!gm) return;
-    json crew = json::array();
-    for (const auto& ref : gm->offlineBots)
-        if (game::Bot* b = ref.Get()) crew.push_back(b->DisplayName());
-    s["crew"] = crew;
-}
 } // namespace
 
 ScriptArea Player() {
@@ -77,7 +69,7 @@ ScriptArea Player() {
                 {"teleport", {{"X", K::Number}, {"Y", K::Number}, {"Z", K::Number}, {"YAW", K::Number, true}},
                  "move the player's body to X Y Z (and turn the view to YAW degrees)", teleport},
             },
-            {dumpPlayer, dumpCrew}};
+            {dumpPlayer}};
 }
 
 } // namespace app::script_areas

@@ -18,4 +18,5 @@ ScriptArea End();         // the HUD, the plane and the way out: jump, crash, ph
 ScriptArea Weapons();     // the helicopter, the door guns, skills and quick chat
 ScriptArea Shop();        // the shop, the settings and HUD layout, the analytics events
 ScriptArea Tutorial();     // the guided first flight: its stage, dialogue and arrows
+ScriptArea Crew();        // the crew mates
 } // namespace app::script_areas

@@ -45,6 +45,7 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Weapons(),
         script_areas::Shop(),
         script_areas::Tutorial(),
+        script_areas::Crew(),
     });
     return registry;
 }

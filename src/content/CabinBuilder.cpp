@@ -190,6 +190,8 @@ void BuildPanelsAndMarkers(Scene& scene, Transform* root) {
     kit::Node(scene, "HammerRack", root, L::HammerRack);
     kit::Node(scene, "ExtinguisherRack", root, L::ExtinguisherRack);
     kit::Node(scene, "ToolSpot", root, L::ToolSpot);
+    for (size_t i = 0; i < L::PatrolPoints.size(); ++i)
+        kit::Node(scene, "PatrolPoint_" + std::to_string(i), root, L::PatrolPoints[i]);
     kit::Node(scene, "CameraMenuPose", root, L::MenuCameraPosition, L::MenuCameraEuler);
     for (size_t i = 0; i < L::FireSlots.size(); ++i)
         kit::Node(scene, "FireSlot_" + std::to_string(i), root, L::FireSlots[i]);

@@ -119,6 +119,11 @@ constexpr float GunDoorTop = 2.4f;
 constexpr Vec3 HammerRack{3.0f, 1.2f, 0.15f};         // on the rear wall, left of the door
 constexpr Vec3 ExtinguisherRack{3.7f, 1.2f, 0.15f};
 constexpr Vec3 ToolSpot{3.35f, 0.0f, 1.3f};           // where crew mates stand to take a tool
+// Points the idle crew mates wander between: the rear section, down the aisle, the cockpit door.
+constexpr std::array<Vec3, 7> PatrolPoints = {Vec3(5.25f, 0.0f, 2.5f),  Vec3(5.25f, 0.0f, 8.5f),
+                                              Vec3(5.25f, 0.0f, 13.5f), Vec3(5.25f, 0.0f, 23.5f),
+                                              Vec3(5.25f, 0.0f, 28.5f), Vec3(5.25f, 0.0f, 32.0f),
+                                              Vec3(2.6f, 0.0f, 3.2f)};
 // Galley blocks between the rear section and the first seat row (left and right of the aisle).
 constexpr Vec3 GalleyLeftMin{0.5f, 0.0f, 4.5f};
 constexpr Vec3 GalleyLeftMax{3.7f, 1.1f, 6.3f};

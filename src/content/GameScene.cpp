@@ -32,6 +32,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/ExitKey.h"
 #include "game/flow/ExitScreenPause.h"
+#include "game/flight/ObjectiveQueue.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameUiStateReporter.h"
 
@@ -167,6 +168,14 @@ void BuildGameScene(engine::Scene& scene) {
     BuildExitPanel(scene, canvas, *game);
     BuildTutorial(scene, canvas);
     BuildRewards(scene, canvas, *game);
+
+    // Where the crew mates fetch tools and the points they wander between.
+    if (auto* objectives = scene.FindObjectOfType<game::ObjectiveQueue>(true)) {
+        objectives->hammerExtinguisherSpot = kit::FindOrNode(scene, cabinRoot, "ToolSpot", nullptr, L::ToolSpot);
+        for (size_t i = 0; i < L::PatrolPoints.size(); ++i)
+            objectives->randomPatrol.emplace_back(
+                kit::FindOrNode(scene, cabinRoot, "PatrolPoint_" + std::to_string(i), nullptr, L::PatrolPoints[i]));
+    }
 
     // Every static collider is in place: the crew mates' navigation mesh is baked from them.
     scene.System<engine::NavMeshWorld>().Bake();

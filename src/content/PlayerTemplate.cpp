@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -118,6 +119,8 @@ engine::ObjectTemplate PlayerTemplate() {
         // Light enough that a jump (impulse 10) lifts about half a metre and a strike (impulse 20) knocks over.
         body->SetMass(3.0f);
         root->AddComponent<engine::CapsuleCollider>(CapsuleRadius, CapsuleHeight, 1, Vec3(0, CapsuleHeight * 0.5f, 0));
+        // The crew mates' navigation agents steer round the player.
+        root->AddComponent<engine::NavMeshObstacle>(CapsuleRadius);
         root->AddComponent<game::PlayerInput>();
         auto* player = root->AddComponent<game::Player>();
         if (Transform* head = rig->transform()->FindDeep("head")) player->headScale = head->gameObject();

@@ -5,8 +5,10 @@
 #include "engine/nav/NavMeshWorld.h"
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourLocalBoundary.h>
 #include <DetourPathCorridor.h>
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 
@@ -17,6 +19,8 @@ constexpr int CorridorSize = 512;
 
 struct NavMeshAgent::State {
     dtPathCorridor corridor;
+    // The mesh's walls near the agent, which crowd avoidance keeps clear of.
+    dtLocalBoundary boundary;
     dtQueryFilter filter;
     bool placed = false;
     float cornerVerts[MaxCorners * 3];
@@ -35,6 +39,8 @@ NavMeshAgent::~NavMeshAgent() {
 }
 
 NavMeshWorld* NavMeshAgent::World() const { return registeredWorld; }
+
+const dtLocalBoundary& NavMeshAgent::Walls() const { return st->boundary; }
 
 void NavMeshAgent::OnEnable() {
     registeredWorld = &scene()->System<NavMeshWorld>();
@@ -82,6 +88,7 @@ bool NavMeshAgent::Warp(Vec3 p) {
         return false;
     }
     st->corridor.reset(ref, nearest);
+    st->boundary.reset();
     st->placed = true;
     position = Vec3(nearest[0], nearest[1], nearest[2]);
     currentVelocity = desired = Vec3(0.0f);
@@ -200,7 +207,12 @@ void NavMeshAgent::RefreshCorners() {
     }
 }
 
-void NavMeshAgent::Update() { Step(Time::DeltaTime()); }
+void NavMeshAgent::Update() {
+    const auto start = std::chrono::steady_clock::now();
+    Step(Time::DeltaTime());
+    if (NavMeshWorld* w = World())
+        w->AddCrowdSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
 
 void NavMeshAgent::Step(float dt) {
     if (dt <= 0.0f || !isOnNavMesh()) return;
@@ -225,8 +237,20 @@ void NavMeshAgent::Step(float dt) {
             desired = VecMath::Normalized(to) * sp;
         }
     }
+    if (obstacleAvoidance && VecMath::SqrMagnitude(desired) > 1e-6f) {
+        const float range = radius * NavMeshWorld::QueryRangeRadii;
+        const float* c = st->boundary.getCenter();
+        const float dx = c[0] - position.x, dz = c[2] - position.z;
+        if (st->boundary.getSegmentCount() == 0 || dx * dx + dz * dz > 0.25f * radius * radius ||
+            !st->boundary.isValid(w->Query(), &st->filter))
+            st->boundary.update(st->corridor.getFirstPoly(), &position.x, range, w->Query(), &st->filter);
+        desired = w->AvoidingVelocity(*this, desired);
+    }
     currentVelocity = VecMath::MoveTowards(currentVelocity, desired, std::max(acceleration, 0.0f) * dt);
-    if (VecMath::SqrMagnitude(currentVelocity) > 1e-10f) {
+    Vec3 push = obstacleAvoidance ? w->Separation(*this) : Vec3(0.0f);
+    const float pushLimit = 0.5f * radius;
+    if (VecMath::SqrMagnitude(push) > pushLimit * pushLimit) push = VecMath::Normalized(push) * pushLimit;
+    if (VecMath::SqrMagnitude(currentVelocity) > 1e-10f || VecMath::SqrMagnitude(push) > 1e-10f) {
         Vec3 step = currentVelocity * dt;
         // Never overshoot the end of the path.
         if (following && corners.size() == 2) {
@@ -234,6 +258,7 @@ void NavMeshAgent::Step(float dt) {
             float len = glm::length(step);
             if (len > left && len > 0.0f) step *= left / len;
         }
+        step += push;
         Vec3 target = position + step;
         st->corridor.movePosition(&target.x, w->Query(), &st->filter);
         const float* p = st->corridor.getPos();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class dtLocalBoundary;
+
 namespace engine {
 
 class NavMeshWorld;
@@ -23,6 +25,9 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     int avoidancePriority = 50;
+    // Steers round the other agents and the obstacles of its world (crowd avoidance) and is
+    // pushed apart from those it overlaps.
+    bool obstacleAvoidance = true;
     bool autoBraking = true;
     bool updatePosition = true;
     bool updateRotation = true;
@@ -75,6 +80,8 @@ public:
 private:
     friend class NavMeshWorld;
     struct State;
+    // The mesh's walls near the agent (for crowd avoidance).
+    const dtLocalBoundary& Walls() const;
     NavMeshWorld* World() const;
     void RefreshCorners();
     bool Plan(Vec3 target, NavMeshPath& path) const;

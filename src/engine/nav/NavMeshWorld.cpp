@@ -5,13 +5,18 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshModifierVolume.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourCommon.h>
+#include <DetourLocalBoundary.h>
+#include <DetourObstacleAvoidance.h>
 #include <Recast.h>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace engine {
@@ -118,9 +123,108 @@ struct NavMeshWorld::Data {
     }
 };
 
-NavMeshWorld::NavMeshWorld(Scene& scene) : owner(scene) {}
+// The avoidance sampler and its settings (the adaptive sampling of Detour's crowd at high quality).
+struct NavMeshWorld::Avoidance {
+    static constexpr int MaxCircles = 16;
+    static constexpr int MaxSegments = 8;
+    dtObstacleAvoidanceQuery* query = dtAllocObstacleAvoidanceQuery();
+    dtObstacleAvoidanceParams params{};
+    Avoidance() {
+        if (query) query->init(MaxCircles, MaxSegments);
+        params.velBias = 0.5f;
+        params.weightDesVel = 2.0f;
+        params.weightCurVel = 0.75f;
+        params.weightSide = 0.75f;
+        params.weightToi = 2.5f;
+        params.horizTime = 2.5f;
+        params.gridSize = 33;
+        params.adaptiveDivs = 7;
+        params.adaptiveRings = 3;
+        params.adaptiveDepth = 3;
+    }
+    ~Avoidance() { dtFreeObstacleAvoidanceQuery(query); }
+    Avoidance(const Avoidance&) = delete;
+    Avoidance& operator=(const Avoidance&) = delete;
+};
+
+NavMeshWorld::NavMeshWorld(Scene& scene) : owner(scene), avoidance(std::make_unique<Avoidance>()) {
+    agents.reserve(32);
+    obstacles.reserve(8);
+}
 NavMeshWorld::~NavMeshWorld() {
     for (NavMeshAgent* a : agents) a->registeredWorld = nullptr;
+    for (NavMeshObstacle* o : obstacles) o->registeredWorld = nullptr;
+}
+
+void NavMeshWorld::Register(NavMeshObstacle* obstacle) {
+    if (std::find(obstacles.begin(), obstacles.end(), obstacle) == obstacles.end()) obstacles.push_back(obstacle);
+}
+
+void NavMeshWorld::Unregister(NavMeshObstacle* obstacle) {
+    obstacles.erase(std::remove(obstacles.begin(), obstacles.end(), obstacle), obstacles.end());
+}
+
+Vec3 NavMeshWorld::AvoidingVelocity(const NavMeshAgent& self, Vec3 desired) const {
+    dtObstacleAvoidanceQuery* q = avoidance ? avoidance->query : nullptr;
+    if (!q) return desired;
+    q->reset();
+    const float range = self.radius * QueryRangeRadii;
+    int added = 0;
+    auto near = [&](Vec3 p) {
+        Vec3 d = p - self.position;
+        return std::abs(d.y) < self.height && d.x * d.x + d.z * d.z < range * range;
+    };
+    for (const NavMeshAgent* other : agents) {
+        if (other == &self || !other->isOnNavMesh() || !near(other->position)) continue;
+        if (added >= Avoidance::MaxCircles) break;
+        q->addCircle(&other->position.x, other->radius, &other->currentVelocity.x, &other->desired.x);
+        ++added;
+    }
+    for (const NavMeshObstacle* o : obstacles) {
+        const Vec3 p = o->position();
+        if (!near(p) || added >= Avoidance::MaxCircles) continue;
+        const Vec3 v = o->velocity();
+        q->addCircle(&p.x, o->radius, &v.x, &v.x);
+        ++added;
+    }
+    // Nobody near: the path itself keeps to the mesh.
+    if (added == 0) return desired;
+    // The walls within reach, so that stepping round a neighbour never steers into one.
+    const dtLocalBoundary& walls = self.Walls();
+    for (int i = 0; i < walls.getSegmentCount(); ++i) {
+        const float* seg = walls.getSegment(i);
+        float t = 0.0f;
+        if (dtDistancePtSegSqr2D(&self.position.x, seg, seg + 3, t) < range * range) {
+            q->addSegment(seg, seg + 3);
+            ++added;
+        }
+    }
+    if (added == 0) return desired;
+    Vec3 out = desired;
+    const float vmax = std::max(self.speed, glm::length(desired));
+    q->sampleVelocityAdaptive(&self.position.x, self.radius, vmax, &self.currentVelocity.x, &desired.x, &out.x,
+                              &avoidance->params);
+    out.y = 0.0f;
+    return out;
+}
+
+Vec3 NavMeshWorld::Separation(const NavMeshAgent& self) const {
+    Vec3 push(0.0f);
+    auto apart = [&](Vec3 p, float r, float share, float side) {
+        Vec3 d = self.position - p;
+        d.y = 0.0f;
+        const float dist = glm::length(d);
+        const float overlap = self.radius + r - dist;
+        if (overlap <= 0.0f || std::abs(self.position.y - p.y) > self.height) return;
+        // Exactly on top of each other: part to the side chosen by identity, so both never pick the same.
+        const Vec3 dir = dist > 1e-4f ? d / dist : Vec3(side, 0.0f, 0.0f);
+        push += dir * overlap * share;
+    };
+    for (const NavMeshAgent* other : agents)
+        if (other != &self && other->isOnNavMesh())
+            apart(other->position, other->radius, 0.5f, std::less<const NavMeshAgent*>()(&self, other) ? 1.0f : -1.0f);
+    for (const NavMeshObstacle* o : obstacles) apart(o->position(), o->radius, 1.0f, 1.0f);
+    return push;
 }
 
 bool NavMeshWorld::IsBaked() const { return data && data->query; }

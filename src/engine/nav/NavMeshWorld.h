@@ -14,6 +14,7 @@ class dtQueryFilter;
 namespace engine {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 
 // The navigation mesh of one scene, reached by scene.System<NavMeshWorld>(). Bake() builds it
 // from the scene's active static colliders: colliders on walkable layers give the floor (by
@@ -58,6 +59,22 @@ public:
     const dtNavMesh* Mesh() const;
     static void FilterFor(int areaMask, dtQueryFilter& filter);
 
+    // Crowd avoidance (Detour's obstacle-avoidance sampler): the velocity closest to desired that
+    // keeps the agent clear of the other agents and the obstacles within its query range over
+    // the next seconds. Allocates nothing.
+    Vec3 AvoidingVelocity(const NavMeshAgent& self, Vec3 desired) const;
+    // The push that separates an agent from the agents and obstacles it overlaps (half the
+    // overlap each, as both sides move apart).
+    Vec3 Separation(const NavMeshAgent& self) const;
+    // How far around an agent neighbours are considered, in its radii.
+    static constexpr float QueryRangeRadii = 12.0f;
+    void Register(NavMeshObstacle* obstacle);
+    void Unregister(NavMeshObstacle* obstacle);
+    size_t AgentCount() const { return agents.size(); }
+    // Seconds spent stepping the agents (path following and crowd avoidance) since the world was made.
+    double CrowdSeconds() const { return crowdSeconds; }
+    void AddCrowdSeconds(double seconds) { crowdSeconds += seconds; }
+
 private:
     friend class NavMeshAgent;
     struct Data;
@@ -67,6 +84,10 @@ private:
     int polygonCount = 0;
     Bounds meshBounds;
     std::vector<NavMeshAgent*> agents;
+    std::vector<NavMeshObstacle*> obstacles;
+    struct Avoidance;
+    std::unique_ptr<Avoidance> avoidance;
+    double crowdSeconds = 0.0;
 };
 
 } // namespace engine

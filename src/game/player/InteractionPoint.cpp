@@ -315,15 +315,14 @@ bool InteractionPoint::BotInRange(engine::Vec3 origin) const {
 bool InteractionPoint::CanBotInteract(Bot* bot) const {
     if (!bot || CannotInteract() || !BotInRange(bot->transform()->position())) return false;
     switch (Type) {
-    case InteractableType::Door:
-        return !doorOpened;
-    case InteractableType::Bag:
-        return true;
-    case InteractableType::Passenger:
-        return p && p->NeedsCalming();
-    default:
-        // Lever, repairs, ice and fires wait for the crew mates' task selection and tools.
-        return false;
+    case InteractableType::Lever: return bot->CanStartFlight();
+    case InteractableType::Door: return !doorOpened;
+    case InteractableType::Passenger: return p && p->NeedsCalming();
+    case InteractableType::HullHammerRepair:
+    case InteractableType::Ice: return bot->hasHammer;
+    case InteractableType::Bag: return true;
+    case InteractableType::Fires: return bot->hasExtinguisher;
+    default: return false;
     }
 }
 

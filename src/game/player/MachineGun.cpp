@@ -212,7 +212,8 @@ bool MachineGun::UpdateBotGun() {
     }
     Bot* bot = CurrentBot.Get();
     AIHelicopter* target = botTarget.Get();
-    if (!BotUsable(bot) || !CanTarget(target)) {
+    // Only a crew mate seated at the gun and on its feet fires it.
+    if (!BotUsable(bot) || bot->isRagdolled || !bot->IsGunning() || !CanTarget(target)) {
         ResetBotFiring();
         return true;
     }
