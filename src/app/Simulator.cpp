@@ -146,15 +146,19 @@ FlightRow Simulator::FlyOne(const SimulateOptions& o, int route, int index, cons
         const std::string card = "click RouteCard" + std::to_string(route);
         // Every route open, no guided first flight: board the way the menu does.
         for (const std::string line : {"pref FirstLaunchTutorialStarted 1", "pref PlayerMoney 100000", "wait 4",
-                                       "try-click DailyOk", "click Button_Start", card.c_str(), "frames 30"})
+                                       "try-click DailyOk", "click Button_Start", card.c_str(), "frames 2"})
             if (!play.RunLine(line, error)) throw std::runtime_error("boarding stopped at '" + line + "': " + error);
         auto* timeline = game::ScenarioManager::Instance;
         auto* ledger = game::FlightEconomy::Instance;
         auto* gm = game::GameManager::Instance;
         if (!timeline || !ledger || !gm) throw std::runtime_error("the flight scene has no timeline, ledger or game");
-        timeline->StartFlight();
+        // The crew mates board and pull the lever; should none do so within a minute, the plane
+        // is started as the lever would.
+        for (int frame = 0; !timeline->FlightActive && frame < static_cast<int>(60.0f / GameSession::ScriptedFrameTime); ++frame)
+            session.Frame(GameSession::ScriptedFrameTime);
+        if (!timeline->FlightActive) timeline->StartFlight();
         row.outcome = "timeout";
-        bool jumpTried = false;
+        long long nextJump = 0; // a jump that failed is tried again 5 s later
         // Frames beyond the flight-time cap allow for the take-off before the clock runs.
         const long long frameCap = static_cast<long long>((o.maxTime + 120.0f) / GameSession::ScriptedFrameTime);
         for (long long frame = 0; frame < frameCap; ++frame) {
@@ -169,8 +173,8 @@ FlightRow Simulator::FlyOne(const SimulateOptions& o, int route, int index, cons
             if (timeline->FlightTime >= o.maxTime) break;
             const auto* view = game::PlaneView::Instance;
             const bool wantOut = timeline->Stability < o.jumpBelow || (o.jumpEarnings > 0 && ledger->Earnings >= o.jumpEarnings);
-            if (!jumpTried && wantOut && view && view->ParachuteReady && timeline->FlightActive) {
-                jumpTried = true;
+            if (frame >= nextJump && wantOut && view && view->ParachuteReady && timeline->FlightActive) {
+                nextJump = frame + static_cast<long long>(5.0f / GameSession::ScriptedFrameTime);
                 if (!play.RunLine("jump", error)) engine::Log::Warning("skycrew: the player could not jump: " + error);
                 continue;
             }

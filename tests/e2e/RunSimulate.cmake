@@ -1,8 +1,8 @@
 # The balance simulator: a flight rerun alone gives its row from the batch, and two shards merged
-# give the unsharded outputs and table. Route 0 with a short cap keeps it to a few seconds.
+# give the unsharded outputs and table. Route 1 (a crash among them) with a short cap keeps it to seconds.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(experiment --route 0 --flights 4 --seed 3 --max-time 200)
+set(experiment --route 1 --flights 4 --seed 3 --max-time 150)
 
 function(simulate name)
   execute_process(COMMAND ${SKYCREW} simulate ${ARGN} WORKING_DIRECTORY ${WORK}
@@ -14,8 +14,8 @@ function(simulate name)
 endfunction()
 
 simulate(whole ${experiment} --jobs 2 --out ${WORK}/whole)
-if(NOT whole MATCHES "^route 0: 4 flights, [0-9]+ escapes, [0-9]+ crashes, [0-9]+ timeouts, crash share [0-9.]+ %\n.*P5 +P50 +P95 +min +max\n  profit .*\n  earnings .*\n  flight time s .*\n$")
-  message(FATAL_ERROR "the table is not one block for route 0:\n${whole}")
+if(NOT whole MATCHES "^route 1: 4 flights, [0-9]+ escapes, [0-9]+ crashes, [0-9]+ timeouts, crash share [0-9.]+ %\n.*P5 +P50 +P95 +min +max\n  profit .*\n  earnings .*\n  flight time s .*\n$")
+  message(FATAL_ERROR "the table is not one block for route 1:\n${whole}")
 endif()
 file(STRINGS ${WORK}/whole/flights.csv rows)
 list(LENGTH rows n)
@@ -46,7 +46,7 @@ if(NOT n1 EQUAL 3 OR NOT n2 EQUAL 3)
 endif()
 
 # A flight alone from its seed (the crash and one cut off): the row it has in the batch.
-foreach(i 0 3)
+foreach(i 1 3)
   simulate(alone ${experiment} --only ${i} --out ${WORK}/alone${i})
   file(STRINGS ${WORK}/alone${i}/flights.csv one)
   list(GET one 1 row)
