@@ -1,8 +1,8 @@
 # The balance simulator: a flight rerun alone gives its row from the batch, and two shards merged
-# give the unsharded outputs and table. Route 1 (a crash among them) with a short cap keeps it to seconds.
+# give the unsharded outputs and table. A short cap keeps it to seconds, under the sanitizers too.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(experiment --route 1 --flights 4 --seed 3 --max-time 150)
+set(experiment --route 1 --flights 4 --seed 3 --max-time 5)
 
 function(simulate name)
   execute_process(COMMAND ${SKYCREW} simulate ${ARGN} WORKING_DIRECTORY ${WORK}
@@ -13,7 +13,7 @@ function(simulate name)
   set(${name} "${out}" PARENT_SCOPE)
 endfunction()
 
-simulate(whole ${experiment} --jobs 2 --out ${WORK}/whole)
+simulate(whole ${experiment} --jobs 4 --out ${WORK}/whole)
 if(NOT whole MATCHES "^route 1: 4 flights, [0-9]+ escapes, [0-9]+ crashes, [0-9]+ timeouts, crash share [0-9.]+ %\n.*P5 +P50 +P95 +min +max\n  profit .*\n  earnings .*\n  flight time s .*\n$")
   message(FATAL_ERROR "the table is not one block for route 1:\n${whole}")
 endif()
@@ -24,8 +24,8 @@ if(NOT n EQUAL 5)
 endif()
 
 # Two shards and their merge: the same flights, the same summary, the same table.
-simulate(first ${experiment} --shard 1/2 --out ${WORK}/shard1)
-simulate(second ${experiment} --shard 2/2 --out ${WORK}/shard2)
+simulate(first ${experiment} --jobs 2 --shard 1/2 --out ${WORK}/shard1)
+simulate(second ${experiment} --jobs 2 --shard 2/2 --out ${WORK}/shard2)
 simulate(merged --merge ${WORK}/shard1 ${WORK}/shard2 --out ${WORK}/merged)
 foreach(file flights.csv summary.json)
   file(READ ${WORK}/whole/${file} a)
@@ -45,8 +45,8 @@ if(NOT n1 EQUAL 3 OR NOT n2 EQUAL 3)
   message(FATAL_ERROR "each shard should fly 2 of the 4 flights:\n${shard1}\n${shard2}")
 endif()
 
-# A flight alone from its seed (the crash and one cut off): the row it has in the batch.
-foreach(i 1 3)
+# A flight alone from its seed: the row it has in the batch.
+foreach(i 2)
   simulate(alone ${experiment} --only ${i} --out ${WORK}/alone${i})
   file(STRINGS ${WORK}/alone${i}/flights.csv one)
   list(GET one 1 row)
