@@ -10,6 +10,7 @@
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/tutorial/Tutorial.h"
 #include <memory>
 
 namespace bench {
@@ -17,6 +18,8 @@ namespace bench {
 inline std::unique_ptr<engine::Engine> FlyingGame() {
     engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
     engine::Prefs::CloseWithoutSaving();
+    // A returning player: the scene opens on the menu, not the guided first flight.
+    engine::Prefs::SetInt(game::Tutorial::StartedKey, 1);
     auto e = std::make_unique<engine::Engine>();
     content::RegisterScenes(*e);
     e->LoadSceneNow(content::GameSceneIndex);

@@ -46,6 +46,8 @@ BENCHMARK(BM_SteadyStateAllocationsPerFrame)->Unit(benchmark::kMicrosecond);
 void BM_GameSceneBuildAndReload(benchmark::State& state) {
     engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
     engine::Prefs::CloseWithoutSaving();
+    // A returning player: the scene opens on the menu, not the guided first flight.
+    engine::Prefs::SetInt(game::Tutorial::StartedKey, 1);
     engine::Engine e;
     content::RegisterScenes(e);
     for (auto _ : state) e.LoadSceneNow(content::GameSceneIndex);

@@ -1,6 +1,7 @@
 // Frames per second at 1280 × 720 with the offscreen video driver: a scene of 16 boxes as this
 // machine's yardstick, a cabin-like view (about 300 boxes, a sun with soft shadows, two fires with
-// smoke and a HUD canvas) and the real game's cabin in flight.
+// smoke and a HUD canvas) and the real game's cabin in flight, drawn with its models and, beside
+// it, with the boxes alone (the look it falls back to without them).
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -9,6 +10,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelLibrary.h"
+#include "engine/Resources.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
@@ -25,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <sstream>
 #include <string>
@@ -177,7 +181,7 @@ BENCHMARK(BM_RenderCabinView)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseR
 // The real game in flight: route 0 boarded through the menu, the departure lever pulled and six
 // seconds flown (passengers seated, the crew mates at work, a fire burning), the player back in
 // the aisle looking forward, with the whole HUD and the on-screen controls.
-void BM_RenderGameCabinInFlight(benchmark::State& state) {
+void RenderGameCabinInFlight(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     auto shell = platform::DesktopShell::Open(app::WindowOptions{1280, 720, false, false, true});
@@ -191,7 +195,7 @@ void BM_RenderGameCabinInFlight(benchmark::State& state) {
     app::ScriptRunner play(session, out, err);
     std::string error;
     for (const char* line :
-         {"seed 7", "unpref DailyReward_LastClaimDate", "wait 4", "try-click DailyOk", "click Button_Start",
+         {"pref FirstLaunchTutorialStarted 1", "seed 7", "unpref DailyReward_LastClaimDate", "wait 4", "try-click DailyOk", "click Button_Start",
           "click RouteCard0", "frames 2", "teleport 5.25 0.05 35.2 0", "look 0 -10", "frames 2", "key Fire1",
           "frames 2", "expect timeline.FlightActive == true", "wait 6", "light-fire 1",
           "teleport 5.25 0.05 4 0", "frames 30", "expect timeline.FlightActive == true"})
@@ -216,6 +220,29 @@ void BM_RenderGameCabinInFlight(benchmark::State& state) {
     state.counters["allocs/frame"] = static_cast<double>(frameAllocations) / frames;
     state.counters["driver_allocs/frame"] = static_cast<double>(driverAllocations) / frames;
 }
+
+void BM_RenderGameCabinInFlight(benchmark::State& state) {
+    ModelLibrary::Clear();
+    RenderGameCabinInFlight(state);
+}
 BENCHMARK(BM_RenderGameCabinInFlight)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The same flight with the boxes alone: an assets folder holding everything but the models.
+void BM_RenderGameCabinInFlightBoxes(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path real = Resources::Root(), boxes = "/tmp/skycrew-bench-render-boxes";
+    std::error_code ec;
+    fs::remove_all(boxes, ec);
+    fs::create_directories(boxes, ec);
+    for (const auto& entry : fs::directory_iterator(real, ec))
+        if (entry.path().filename() != ModelLibrary::Folder)
+            fs::create_directory_symlink(fs::absolute(entry.path()), boxes / entry.path().filename(), ec);
+    Resources::SetRoot(boxes);
+    ModelLibrary::Clear();
+    RenderGameCabinInFlight(state);
+    Resources::SetRoot({});
+    ModelLibrary::Clear();
+}
+BENCHMARK(BM_RenderGameCabinInFlightBoxes)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/UiEvents.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/host/DesktopHost.h"
+#include "game/menus/LocalizationManager.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ GameSession::~GameSession() {
 
 void GameSession::Boot() {
     engine::Prefs::Open(prefsDir);
+    game::LocalizationManager::ResetInstance();
     engine::Time::Reset();
     engine::Input::Reset();
     engine::UiEvents::ResetPointer();

@@ -3,6 +3,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 
 namespace app::script_areas {
 
@@ -32,6 +33,25 @@ bool clickButton(ScriptCall& c, bool mustSucceed) {
 }
 
 bool click(ScriptCall& c) { return clickButton(c, true); }
+
+// Picks an option of the first shown, interactable drop-down of that name, by the option's text.
+bool choose(ScriptCall& c) {
+    const std::string& name = c.Text("NAME");
+    const std::string& option = c.Text("OPTION");
+    std::vector<engine::GameObject*> found;
+    if (engine::Scene* scene = c.Scene()) scene->FindAll(name, found, true);
+    for (engine::GameObject* g : found) {
+        auto* d = g->GetComponent<engine::Dropdown>();
+        if (!d || !d->IsActiveAndEnabled() || !d->IsInteractable()) continue;
+        for (size_t i = 0; i < d->options.size(); ++i)
+            if (d->options[i] == option) {
+                d->SetValue(static_cast<int>(i));
+                return true;
+            }
+        return c.Fail("drop-down '" + name + "' has no option '" + option + "'");
+    }
+    return c.Fail("no shown, interactable drop-down named '" + name + "'");
+}
 bool tryClick(ScriptCall& c) { return clickButton(c, false); }
 
 bool key(ScriptCall& c) {
@@ -81,6 +101,8 @@ ScriptArea Input() {
             {
                 {"click", {{"NAME", K::Text}}, "click the shown, interactable button NAME", click},
                 {"try-click", {{"NAME", K::Text}}, "click the button NAME if it can be clicked", tryClick},
+                {"choose", {{"NAME", K::Word}, {"OPTION", K::Text}},
+                 "pick the option OPTION (its text) of the shown drop-down NAME", choose},
                 {"key", {{"KEY", K::Word}}, "press and release a key or a named button such as Fire1 (two frames)", key},
                 {"hold", {{"NAME", K::Word}, {"VALUE", K::Number}},
                  "hold an axis such as Vertical at VALUE, or a button or key down while VALUE is not 0", hold},

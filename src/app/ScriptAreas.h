@@ -19,4 +19,5 @@ ScriptArea Weapons();     // the helicopter, the door guns, skills and quick cha
 ScriptArea Shop();        // the shop, the settings and HUD layout, the analytics events
 ScriptArea Tutorial();     // the guided first flight: its stage, dialogue and arrows
 ScriptArea Crew();        // the crew mates
+ScriptArea Audio();       // the volume sliders, the mixer levels and the music
 } // namespace app::script_areas

@@ -46,6 +46,7 @@ const ScriptRegistry& ScriptRegistry::Default() {
         script_areas::Shop(),
         script_areas::Tutorial(),
         script_areas::Crew(),
+        script_areas::Audio(),
     });
     return registry;
 }

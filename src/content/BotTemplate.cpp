@@ -1,4 +1,5 @@
 #include "content/BotTemplate.h"
+#include "content/CharacterPresentation.h"
 #include "content/CharacterRig.h"
 #include "content/Layers.h"
 #include "content/SceneKit.h"
@@ -75,6 +76,7 @@ engine::ObjectTemplate BotTemplate() {
 
         // A crew mate is on the crew layer throughout: crew mates pass through each other and through items.
         kit::SetLayerDeep(root, Layers::Crew);
+        AddCharacterPresentation(scene, root, root, true);
         auto* body = root->AddComponent<engine::Rigidbody>();
         body->SetMass(3.0f);
         body->SetIsKinematic(true);

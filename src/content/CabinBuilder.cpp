@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshModifierVolume.h"
 #include "engine/render/MeshRenderer.h"
 #include <string>
+#include <vector>
 
 namespace content {
 
@@ -26,6 +27,9 @@ constexpr Vec4 WallColor{0.90f, 0.90f, 0.86f, 1.0f};
 constexpr Vec4 CeilingColor{0.95f, 0.95f, 0.93f, 1.0f};
 constexpr Vec4 SeatColor{0.16f, 0.30f, 0.62f, 1.0f};
 constexpr Vec4 PilotSeatColor{0.25f, 0.22f, 0.20f, 1.0f};
+// The seat model's cover: a bright blue in the cabin, dark leather on the flight deck.
+constexpr Vec4 SeatFabric{0.12f, 0.38f, 0.82f, 1.0f};
+constexpr Vec4 PilotSeatFabric{0.32f, 0.24f, 0.18f, 1.0f};
 constexpr Vec4 RackColor{0.78f, 0.79f, 0.82f, 1.0f};
 // Nearly clear: the world outside is seen through it in its own colours.
 constexpr Vec4 WindowColor{0.62f, 0.82f, 0.98f, 0.16f};
@@ -34,15 +38,22 @@ constexpr Vec4 PanelColor{0.82f, 0.83f, 0.80f, 1.0f};
 constexpr Vec4 ApronColor{0.42f, 0.42f, 0.40f, 1.0f};
 
 // A seat facing +z; legroom > 0 cuts that much floor in front of it out of the nav mesh.
-GameObject* Seat(Scene& scene, const std::string& name, Transform* parent, Vec3 floorPoint, Vec4 color, float legroom) {
+GameObject* Seat(Scene& scene, const std::string& name, Transform* parent, Vec3 floorPoint, Vec4 color, Vec4 fabric,
+                 float legroom) {
     GameObject* seat = kit::Node(scene, name, parent, floorPoint);
     Transform* t = seat->transform();
     Vec3 s = L::SeatSize;
     float depth = s.z - 0.2f;
-    kit::Solid(scene, "Cushion", t, Vec3(0, L::SeatCushionHeight * 0.5f, 0.1f),
-               Vec3(s.x - 0.1f, L::SeatCushionHeight, depth), color);
-    kit::Solid(scene, "Backrest", t, Vec3(0, (L::SeatCushionHeight + s.y) * 0.5f, 0.1f - depth * 0.5f - 0.1f),
-               Vec3(s.x - 0.1f, s.y - L::SeatCushionHeight, 0.2f), color);
+    GameObject* cushion = kit::Solid(scene, "Cushion", t, Vec3(0, L::SeatCushionHeight * 0.5f, 0.1f),
+                                     Vec3(s.x - 0.1f, L::SeatCushionHeight, depth), color);
+    GameObject* backrest =
+        kit::Solid(scene, "Backrest", t, Vec3(0, (L::SeatCushionHeight + s.y) * 0.5f, 0.1f - depth * 0.5f - 0.1f),
+                   Vec3(s.x - 0.1f, s.y - L::SeatCushionHeight, 0.2f), color);
+    // The boxes stay as the seat's colliders; the model is what is seen.
+    if (kit::ModelLook(scene, "SeatLook", t, "seat", Vec3(0.0f), Vec3(0.0f), {{"Fabric", fabric}})) {
+        kit::HidePrimitive(cushion);
+        kit::HidePrimitive(backrest);
+    }
     kit::Node(scene, "SitPoint", t, Vec3(0, L::SeatCushionHeight, 0.05f));
     if (legroom > 0.0f) {
         GameObject* leg = kit::Node(scene, "Legroom", t);
@@ -55,22 +66,25 @@ GameObject* Seat(Scene& scene, const std::string& name, Transform* parent, Vec3 
 
 // A side wall between x0 and x1 with an opening behind every window: a strip below the windows,
 // one above, and a pier between each pair (the window panes close the openings for physics).
-void SideWall(Scene& scene, const std::string& name, Transform* root, float x0, float x1, float zRear, float zNose) {
+std::vector<GameObject*> SideWall(Scene& scene, const std::string& name, Transform* root, float x0, float x1, float zRear,
+                                  float zNose) {
+    std::vector<GameObject*> pieces;
     const float top = L::CeilingHeight;
     const float y0 = L::WindowHeight - L::WindowSize.y * 0.5f, y1 = L::WindowHeight + L::WindowSize.y * 0.5f;
     // At the rear end the open gun door, above a sill, breaks the wall from the floor to above the windows.
     const float g0 = L::GunDoorMinZ, g1 = L::GunDoorMaxZ;
-    kit::SolidBetween(scene, name, root, Vec3(x0, 0, g1), Vec3(x1, y0, zNose), WallColor);
-    kit::SolidBetween(scene, name + "_Top", root, Vec3(x0, y1, g1), Vec3(x1, top, zNose), WallColor);
-    kit::SolidBetween(scene, name + "_Rear", root, Vec3(x0, 0, zRear), Vec3(x1, top, g0), WallColor);
-    kit::SolidBetween(scene, name + "_Sill", root, Vec3(x0, 0, g0), Vec3(x1, L::GunDoorSill, g1), WallColor);
-    kit::SolidBetween(scene, name + "_DoorTop", root, Vec3(x0, L::GunDoorTop, g0), Vec3(x1, top, g1), WallColor);
+    pieces.push_back(kit::SolidBetween(scene, name, root, Vec3(x0, 0, g1), Vec3(x1, y0, zNose), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_Top", root, Vec3(x0, y1, g1), Vec3(x1, top, zNose), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_Rear", root, Vec3(x0, 0, zRear), Vec3(x1, top, g0), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_Sill", root, Vec3(x0, 0, g0), Vec3(x1, L::GunDoorSill, g1), WallColor));
+    pieces.push_back(kit::SolidBetween(scene, name + "_DoorTop", root, Vec3(x0, L::GunDoorTop, g0), Vec3(x1, top, g1), WallColor));
     float z = g1;
     for (size_t i = 0; i <= L::WindowZ.size(); ++i) {
         const float next = i < L::WindowZ.size() ? L::WindowZ[i] - L::WindowSize.z * 0.5f : zNose;
-        kit::SolidBetween(scene, name + "_Pier" + std::to_string(i), root, Vec3(x0, y0, z), Vec3(x1, y1, next), WallColor);
+        pieces.push_back(kit::SolidBetween(scene, name + "_Pier" + std::to_string(i), root, Vec3(x0, y0, z), Vec3(x1, y1, next), WallColor));
         if (i < L::WindowZ.size()) z = L::WindowZ[i] + L::WindowSize.z * 0.5f;
     }
+    return pieces;
 }
 
 void BuildShell(Scene& scene, Transform* root) {
@@ -80,8 +94,11 @@ void BuildShell(Scene& scene, Transform* root) {
     kit::SolidBetween(scene, "Floor", root, Vec3(x0, L::FloorTop - ft, zRear), Vec3(x1, L::FloorTop, zNose), FloorColor,
                       Layers::Ground);
     kit::SolidBetween(scene, "Ceiling", root, Vec3(x0, top, zRear), Vec3(x1, top + ft, zNose), CeilingColor);
-    SideWall(scene, "Wall_L", root, x0, L::InnerLeft, zRear, zNose);
-    SideWall(scene, "Wall_R", root, L::InnerRight, x1, zRear, zNose);
+    std::vector<GameObject*> walls = SideWall(scene, "Wall_L", root, x0, L::InnerLeft, zRear, zNose);
+    for (GameObject* piece : SideWall(scene, "Wall_R", root, L::InnerRight, x1, zRear, zNose)) walls.push_back(piece);
+    // The airliner around the cabin: its hull's inner face is the side walls, cut for the windows.
+    if (kit::ModelLook(scene, "PlaneLook", root, "plane"))
+        for (GameObject* piece : walls) kit::HidePrimitive(piece);
 
     const float doorL = L::RearDoor.x - L::RearDoorWidth * 0.5f, doorR = L::RearDoor.x + L::RearDoorWidth * 0.5f;
     kit::SolidBetween(scene, "RearWall_L", root, Vec3(L::InnerLeft, 0, zRear), Vec3(doorL, top, L::RearWallZ),
@@ -119,7 +136,7 @@ void BuildSeats(Scene& scene, Transform* root) {
     for (int r = 0; r < L::SeatRows; ++r)
         for (int c = 0; c < L::SeatColumns; ++c)
             // The front row's passengers have the floor up to the bulkhead.
-            Seat(scene, "Seat_" + std::to_string(r) + "_" + std::to_string(c), seats, L::SeatPosition(r, c), SeatColor,
+            Seat(scene, "Seat_" + std::to_string(r) + "_" + std::to_string(c), seats, L::SeatPosition(r, c), SeatColor, SeatFabric,
                  r == L::SeatRows - 1 ? L::BulkheadZ - L::RowZ[r] - L::SeatFrontOffset : L::LegroomDepth);
 }
 
@@ -163,11 +180,16 @@ void BuildWindows(Scene& scene, Transform* root) {
 
 void BuildCockpit(Scene& scene, Transform* root) {
     Transform* cockpit = kit::Node(scene, "Cockpit", root)->transform();
-    Seat(scene, "PilotSeat1", cockpit, L::PilotSeat1, PilotSeatColor, 0.0f);
-    Seat(scene, "PilotSeat2", cockpit, L::PilotSeat2, PilotSeatColor, 0.0f);
-    kit::SolidBetween(scene, "Console", cockpit, Vec3(1.5f, 0, L::NoseWallZ - 1.0f), Vec3(9.0f, 1.1f, L::NoseWallZ),
-                      ConsoleColor);
-    kit::SolidBetween(scene, "LeverPedestal", cockpit, Vec3(4.85f, 0, 35.6f), Vec3(5.65f, 0.9f, 37.6f), ConsoleColor);
+    Seat(scene, "PilotSeat1", cockpit, L::PilotSeat1, PilotSeatColor, PilotSeatFabric, 0.0f);
+    Seat(scene, "PilotSeat2", cockpit, L::PilotSeat2, PilotSeatColor, PilotSeatFabric, 0.0f);
+    GameObject* console = kit::SolidBetween(scene, "Console", cockpit, Vec3(1.5f, 0, L::NoseWallZ - 1.0f),
+                                            Vec3(9.0f, 1.1f, L::NoseWallZ), ConsoleColor);
+    GameObject* pedestal =
+        kit::SolidBetween(scene, "LeverPedestal", cockpit, Vec3(4.85f, 0, 35.6f), Vec3(5.65f, 0.9f, 37.6f), ConsoleColor);
+    if (kit::ModelLook(scene, "CockpitLook", cockpit, "cockpit")) {
+        kit::HidePrimitive(console);
+        kit::HidePrimitive(pedestal);
+    }
     kit::Node(scene, "LeverMount", cockpit, L::Lever);
     GameObject* glass =
         kit::Solid(scene, "CockpitWindow", cockpit, Vec3(L::AisleCenterX, L::CockpitWindowHeight, L::NoseWallZ - 0.01f),
@@ -199,6 +221,18 @@ void BuildPanelsAndMarkers(Scene& scene, Transform* root) {
         kit::Node(scene, "IceSlot_" + std::to_string(i), root, L::IceSlots[i]);
 }
 
+// The fittings' model draws the racks, their lips and the galleys; their boxes stay as colliders.
+void DressFittings(Scene& scene, Transform* root) {
+    if (!kit::ModelLook(scene, "FittingsLook", root, "cabin")) return;
+    for (const char* name : {"Galley_L", "Galley_R"})
+        if (Transform* t = root->FindDeep(name)) kit::HidePrimitive(t->gameObject());
+    if (Transform* racks = root->Find("Racks"))
+        for (Transform* shelf : racks->Children()) {
+            kit::HidePrimitive(shelf->gameObject());
+            for (Transform* lip : shelf->Children()) kit::HidePrimitive(lip->gameObject());
+        }
+}
+
 } // namespace
 
 engine::NavMeshWorld::BuildSettings CabinNavSettings() {
@@ -226,6 +260,7 @@ GameObject* BuildCabin(Scene& scene) {
     BuildWindows(scene, root);
     BuildCockpit(scene, root);
     BuildPanelsAndMarkers(scene, root);
+    DressFittings(scene, root);
     scene.EndBatch();
     return cabin;
 }

@@ -1,4 +1,5 @@
 #include "content/CharacterRig.h"
+#include "content/CharacterModel.h"
 #include "content/SceneKit.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -128,6 +129,12 @@ GameObject* BuildCharacterRig(engine::Scene& scene, const std::string& name, Vec
         GameObject* foot = kit::Node(scene, "foot" + suffix, shin->transform(), Vec3(0, -0.43f, 0.04f));
         Piece(scene, foot, MeshRenderer::Mesh::Box, Vec3(0, -0.02f, 0.05f), Vec3(0.12f, 0.07f, 0.24f), shoes);
     }
+
+    CharacterColors colors;
+    colors.body = bodyColor;
+    colors.trousers = trousers;
+    colors.skin = skin;
+    DressCharacter(scene, r, colors);
 
     BuildAnimator(*root->AddComponent<Animator>());
     return root;

@@ -7,6 +7,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "game/audio/GameAudio.h"
+#include "game/audio/SoundManagerr.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -137,8 +139,31 @@ void BuildAlarm(engine::Scene& scene, engine::Transform* parent, game::ScenarioM
         look->material.emissive = CalmLight * 0.4f;
         lamps.push_back({light, look});
     }
-    animator->AddState(layer, {"Lamps", 1.0f, true, [lamps](engine::Animator& a, float t, float) {
+    // A red beacon shows over the aisle while the alarm is on, and the siren sounds while it shows.
+    engine::GameObject* beacon = kit::Shape(scene, "AlarmBeacon", root->transform(), engine::MeshRenderer::Mesh::Sphere,
+                                            L::AlarmLights.front() + Vec3(0.0f, -0.12f, 0.0f),
+                                            Vec3(0.12f), Vec4(AlarmRed, 1.0f));
+    auto* beaconLook = beacon->GetComponent<engine::MeshRenderer>();
+    beaconLook->castShadows = false;
+    beaconLook->material.emissive = AlarmRed;
+    beaconLook->SetEnabled(false);
+    auto* siren = beacon->AddComponent<engine::AudioSource>();
+    siren->clip = engine::AudioClip::Load("Alarm");
+    siren->playOnAwake = false;
+    siren->loop = true;
+    siren->volume = 0.2f;
+    siren->spatialBlend = 1.0f;
+    siren->minDistance = 4.0f;
+    siren->maxDistance = 30.0f;
+    siren->outputAudioMixerGroup = game::GameAudio::EffectsGroup();
+    auto* sirenSwitch = beacon->AddComponent<game::SoundManagerr>();
+    sirenSwitch->useMeshRend = true;
+    sirenSwitch->meshRend = beaconLook;
+    engine::Ref<engine::MeshRenderer> beaconRef = beaconLook;
+
+    animator->AddState(layer, {"Lamps", 1.0f, true, [lamps, beaconRef](engine::Animator& a, float t, float) {
                                    bool red = a.GetBool("Red");
+                                   if (auto* b = beaconRef.Get(); b && b->enabled() != red) b->SetEnabled(red);
                                    // A red alarm pulses once a second.
                                    float pulse = red ? 0.5f + 0.5f * std::cos(t * 6.2831853f) : 1.0f;
                                    Vec3 color = red ? AlarmRed : CalmLight;
@@ -207,17 +232,19 @@ void BuildFlightSlots(engine::Scene& scene, engine::GameObject* cabin) {
     engine::GameObject* breachSound =
         kit::Node(scene, "HullBreachSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
     auto* boom = breachSound->AddComponent<engine::AudioSource>();
-    boom->clip = engine::AudioClip::Load("thud");
+    boom->clip = engine::AudioClip::Load("Explosion");
     boom->playOnAwake = false;
     boom->spatialBlend = 1.0f;
+    boom->outputAudioMixerGroup = game::GameAudio::EffectsGroup();
     timeline->explosion = boom;
 
     engine::GameObject* drone = kit::Node(scene, "FlightSound", group->transform(), Vec3(L::AisleCenterX, 1.5f, 20.0f));
     auto* hum = drone->AddComponent<engine::AudioSource>();
-    hum->clip = engine::AudioClip::Load("hum");
+    hum->clip = engine::AudioClip::Load("Engine");
     hum->playOnAwake = false;
     hum->loop = true;
     hum->volume = 0.35f;
+    hum->outputAudioMixerGroup = game::GameAudio::EffectsGroup();
     timeline->flightSound = hum;
     scene.EndBatch();
 }

@@ -1,4 +1,5 @@
 #include "content/GameScene.h"
+#include "content/AudioBuilder.h"
 #include "content/BotTemplate.h"
 #include "content/CabinBuilder.h"
 #include "content/CabinLayout.h"
@@ -133,6 +134,7 @@ void BuildEndScreen(engine::Scene& scene, engine::GameObject* canvas, game::Game
 } // namespace
 
 void BuildGameScene(engine::Scene& scene) {
+    BuildAudio(scene);
     engine::GameObject* cabin = BuildCabin(scene);
     BuildLight(scene, cabin);
     BuildFlightSlots(scene, cabin);
@@ -168,6 +170,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildExitPanel(scene, canvas, *game);
     BuildTutorial(scene, canvas);
     BuildRewards(scene, canvas, *game);
+    ui::TranslateLabels(scene);
 
     // Where the crew mates fetch tools and the points they wander between.
     if (auto* objectives = scene.FindObjectOfType<game::ObjectiveQueue>(true)) {

@@ -1,4 +1,6 @@
 #include "content/HelicopterBuilder.h"
+#include "content/AudioBuilder.h"
+#include "engine/audio/AudioSource.h"
 #include "content/CabinLayout.h"
 #include "content/OutsideLayout.h"
 #include "content/Layers.h"
@@ -148,6 +150,8 @@ game::AIHelicopter* BuildHelicopter(engine::Scene& scene, const char* name, Tran
     BuildNoseGun(scene, h);
     ParticleSystem* blast = BuildExplosion(scene, h);
     kit::SetLayerDeep(heli, Layers::Enemy);
+    // The rotor is heard whenever the helicopter is out.
+    AddEffectSound(heli, "Helicopter", true, 0.7f, 150.0f)->playOnAwake = true;
 
     auto* attack = heli->AddComponent<game::AIHelicopter>();
     attack->moveTarget = circleCentre;

@@ -1,4 +1,5 @@
 #include "content/InteractionPointsBuilder.h"
+#include "content/AudioBuilder.h"
 #include "content/CabinLayout.h"
 #include "content/Layers.h"
 #include "content/SceneKit.h"
@@ -135,11 +136,7 @@ void BuildDoorGun(engine::Scene& scene, GameObject* mount, game::MachineGun& gun
     hit->main.startSize = {0.15f, 0.35f};
     hit->main.startSpeed = {6.0f, 14.0f};
     hit->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
-    auto* sound = mount->AddComponent<engine::AudioSource>();
-    sound->clip = engine::AudioClip::Noise("gunfire", 0.3f, 0.35f);
-    sound->loop = true;
-    sound->playOnAwake = false;
-    sound->spatialBlend = 1.0f;
+    auto* sound = AddEffectSound(mount, "Gunfire", true, 0.6f, 40.0f);
 
     GameObject* lamp = kit::Shape(scene, "GunLamp", p, MeshRenderer::Mesh::Sphere, Vec3(0.11f, 0.06f, 0.1f), Vec3(0.035f),
                                   Vec4(0.3f, 0.1f, 0.1f, 1.0f));

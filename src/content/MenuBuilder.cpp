@@ -16,6 +16,10 @@
 #include "game/host/ButtonMgr.h"
 #include "game/host/Constant.h"
 #include "game/host/RewardNode.h"
+#include "game/host/StoreScreenshots.h"
+#include "game/host/VersionChecker.h"
+#include "game/flow/GameVersion.h"
+#include "game/menus/LanguageChoice.h"
 #include "game/menus/Settings.h"
 #include "game/menus/UIChange.h"
 #include "game/menus/UIGameMenu.h"
@@ -42,6 +46,13 @@ engine::Button* MenuButton(engine::Scene& scene, const std::string& name, GameOb
                            std::function<void()> onClick) {
     return ui::Button(scene, name, parent, anchor, size, caption, {color, textSize, size.y * 0.3f, palette::MenuText},
                       offset, std::move(onClick));
+}
+
+// Gives a button's caption the text of a language-table key.
+engine::Button* LocalizedCaption(engine::Button* button, const std::string& key) {
+    if (button)
+        if (auto* caption = button->transform()->FindDeep("Text")) ui::Localized(caption->GetComponent<Label>(), key);
+    return button;
 }
 
 // A full-screen dimmed layer with a centred panel, a title and a close button.
@@ -113,22 +124,28 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
         rt->anchoredPosition = {0, 0};
     }
     ui::Paint(side, Vec4(0.04f, 0.06f, 0.13f, 0.80f), 0.0f);
-    ui::Text(scene, "Title", side, {0, 0}, {720, 170}, "天空机组", {132, palette::MenuText, Label::Align::Left, true},
-             {100, 180})
+    ui::Localized(ui::Text(scene, "Title", side, {0, 0}, {720, 170}, "天空机组",
+                           {132, palette::MenuText, Label::Align::Left, true}, {100, 180}),
+                  "menu.title")
         ->outline = true;
     ui::Text(scene, "Subtitle", side, {0, 0}, {720, 120},
              "照顾乘客、扑灭火灾、修补机身，\n在坠机之前带着收益跳伞逃生！",
              {36, palette::SubText, Label::Align::TopLeft}, {100, 360});
-    engine::Button* startButton = MenuButton(scene, "Button_Start", side, {0, 0}, {560, 150}, {100, 490}, "开始飞行",
-                                             68, palette::Action, nullptr);
+    engine::Button* startButton = LocalizedCaption(
+        MenuButton(scene, "Button_Start", side, {0, 0}, {560, 150}, {100, 490}, "开始飞行", 68, palette::Action, nullptr),
+        "menu.start");
     startButton->gameObject()->AddComponent<game::UIMove>()->YMove = 4.0f;
-    ui::Text(scene, "StartHint", side, {0, 0}, {560, 44}, "选择航线并购买机票后登机", {30, palette::SubText},
-             {100, 650});
-    engine::Button* fleetButton = MenuButton(scene, "FleetEntry", side, {0, 0}, {268, 88}, {100, 712}, "机队升级", 38,
-                                             palette::Secondary, call(&UIGameMenu::OpenFleet));
+    ui::Localized(ui::Text(scene, "StartHint", side, {0, 0}, {560, 44}, "选择航线并购买机票后登机",
+                           {30, palette::SubText}, {100, 650}),
+                  "menu.startHint");
+    engine::Button* fleetButton = LocalizedCaption(MenuButton(scene, "FleetEntry", side, {0, 0}, {268, 88}, {100, 712},
+                                                              "机队升级", 38, palette::Secondary,
+                                                              call(&UIGameMenu::OpenFleet)),
+                                                   "menu.fleet");
     menu->fleetEntry = fleetButton->gameObject();
-    MenuButton(scene, "SettingsButton", side, {0, 0}, {268, 88}, {392, 712}, "设置", 38, palette::Quiet,
-               call(&UIGameMenu::OpenSettings));
+    LocalizedCaption(MenuButton(scene, "SettingsButton", side, {0, 0}, {268, 88}, {392, 712}, "设置", 38,
+                                palette::Quiet, call(&UIGameMenu::OpenSettings)),
+                     "menu.settings");
     // The shop's two panels, opened by the scene's screen swaps.
     BuildShop(scene, mainMenu, *menu);
     auto swapTo = [&](const std::string& name, const std::string& caption, float x, engine::GameObject* panel) {
@@ -287,7 +304,7 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
 
     // ---- settings popup ----
     GameObject* body = nullptr;
-    GameObject* settingsPopup = Popup(scene, "SettingsPopup", mainMenu, {960, 720}, "设置", "CloseSettingsButton",
+    GameObject* settingsPopup = Popup(scene, "SettingsPopup", mainMenu, {960, 830}, "设置", "CloseSettingsButton",
                                       call(&UIGameMenu::CloseSettings), &body);
     menu->settingsPopup = settingsPopup;
     BuildOptions(scene, mainMenu, settingsPopup->transform()->Find("Panel") ? settingsPopup->transform()->Find("Panel")->gameObject() : nullptr);
@@ -337,12 +354,20 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
         auto* dropdown = d->AddComponent<engine::Dropdown>();
         dropdown->options = {"亚洲", "欧洲", "北美洲", "南美洲", "大洋洲"};
         menu->RegionDropdown = dropdown;
-        GameObject* notice = ui::Box(scene, "RegionNotice", body, {0, 0}, {864, 60}, {0, 440});
+        GameObject* notice = ui::Box(scene, "RegionNotice", body, {0, 0}, {864, 60}, {0, 550});
         notice->GetComponent<engine::RectTransform>()->pivot = {0, 0};
         menu->regionChangeNotif = notice;
         menu->regionChangeNotifText = ui::FillText(scene, "Text", notice, UIGameMenu::OfflineRegionNotice,
                                                    {28, palette::SubText, Label::Align::Left});
         notice->SetActive(false);
+    }
+
+    {
+        GameObject* r = row("Language", "语言", 440);
+        GameObject* d = ui::Box(scene, "LanguageDropdown", r, {1, 0.5f}, {540, 72}, {0, 0});
+        ui::Paint(d, palette::Card, 20.0f);
+        d->AddComponent<engine::Dropdown>()->options = {"中文", "English"};
+        d->AddComponent<game::LanguageChoice>();
     }
 
     // ---- panels of the online version, which now only explain the offline mode ----
@@ -415,6 +440,32 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
     currency->doublerButton = doubler->gameObject();
     currency->earned = earned;
     currency->MenuPrompt = menuPrompt;
+
+    // ---- the update offer, shown when the published version differs from this build ----
+    {
+        GameObject* updateBody = nullptr;
+        GameObject* checkerObject = scene.CreateObject("VersionChecker");
+        auto* checker = checkerObject->AddComponent<game::VersionChecker>();
+        engine::Ref<game::VersionChecker> checkerRef(checker);
+        auto onChecker = [checkerRef](void (game::VersionChecker::*fn)()) {
+            return [checkerRef, fn] {
+                if (game::VersionChecker* v = checkerRef.Get()) (v->*fn)();
+            };
+        };
+        GameObject* updatePanel = Popup(scene, "UpdatePanel", canvas, {820, 460}, "发现新版本", "CloseUpdate",
+                                        onChecker(&game::VersionChecker::Later), &updateBody);
+        checker->updatePanel = updatePanel;
+        checker->messageText = ui::Text(scene, "Message", updateBody, {0.5f, 0}, {720, 80}, "",
+                                        {40, palette::MenuText}, {0, 10});
+        checker->updateButton = MenuButton(scene, "UpdateButton", updateBody, {0.5f, 1}, {300, 100}, {-170, -10},
+                                           "更新", 40, palette::Action, onChecker(&game::VersionChecker::UpdateGame));
+        checker->laterButton = MenuButton(scene, "LaterButton", updateBody, {0.5f, 1}, {300, 100}, {170, -10},
+                                          "稍后", 40, palette::Quiet, onChecker(&game::VersionChecker::Later));
+        checker->Url = game::VersionChecker::ConfiguredUrl();
+        checker->caFile = game::VersionChecker::ConfiguredCaFile();
+        checker->currentVersion = game::GameVersion;
+        checkerObject->AddComponent<game::StoreScreenshots>();
+    }
 
     // ---- bottom bar: host features and a hint line ----
     GameObject* bottom = ui::Node(scene, "Bottom_Menu", canvas);

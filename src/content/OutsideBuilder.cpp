@@ -1,4 +1,6 @@
 #include "content/OutsideBuilder.h"
+#include "content/AudioBuilder.h"
+#include "engine/audio/AudioSource.h"
 #include "content/CabinLayout.h"
 #include "content/Layers.h"
 #include "content/OutsideLayout.h"
@@ -8,7 +10,6 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -252,6 +253,7 @@ GameObject* FlockOfBirds(Scene& scene) {
               Vec3(0.0f, 0.0f, -18.0f));
     }
     HitVolume(scene, game::BirdFlock::HitboxName, flock->transform(), Vec3(0.0f, 0.6f, -7.5f), Vec3(36.0f, 8.0f, 18.0f));
+    AddEffectSound(flock, "BirdCaw", false, 0.7f, 200.0f);
     flock->AddComponent<game::BirdFlock>();
     return flock;
 }
@@ -397,12 +399,7 @@ void BuildStorm(Scene& scene, Transform* root, game::ScenarioManager& timeline) 
     }
     auto* lightning = storm->AddComponent<game::Lightning>();
     // Thunder: a low rumble with each salvo.
-    auto* thunder = kit::Node(scene, "Thunder", storm->transform())->AddComponent<engine::AudioSource>();
-    thunder->clip = engine::AudioClip::Load("noise");
-    thunder->playOnAwake = false;
-    thunder->pitch = 0.35f;
-    thunder->volume = 0.7f;
-    lightning->audioThunder = thunder;
+    lightning->audioThunder = AddEffectSound(kit::Node(scene, "Thunder", storm->transform()), "Thunder", false, 0.8f, 0.0f);
 
     // Dark clouds close in over the plane while the storm lasts.
     GameObject* clouds = kit::Node(scene, "StormClouds", root, Vec3(L::AisleCenterX, 0.0f, 0.0f));

@@ -99,7 +99,7 @@ game::Passenger* BuildPassenger(engine::Scene& scene, engine::Transform* parent,
     // Voices and the meal's sound, cached for the process and shared by every passenger.
     for (const char* voice : {"PassengerGasp", "PassengerYelp", "PassengerGrumble"})
         passenger->reactionVoices.push_back(engine::AudioClip::Load(voice));
-    passenger->eatingDrinkingClip = engine::AudioClip::Load("noise");
+    passenger->eatingDrinkingClip = engine::AudioClip::Load("Eating");
     passenger->panicMinX = L::AisleMinX + 0.3f;
     passenger->panicMaxX = L::AisleMaxX - 0.3f;
     if (engine::Transform* belt = body->transform()->Find("SeatBelt")) passenger->seatBelt = belt->gameObject();

@@ -1,4 +1,5 @@
 #include "content/PlayerTemplate.h"
+#include "content/CharacterPresentation.h"
 #include "content/CharacterRig.h"
 #include "content/Layers.h"
 #include "content/SceneKit.h"
@@ -10,6 +11,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/player/PlayerVisibility.h"
 #include "engine/render/WorldLabel.h"
 #include "game/player/Hook.h"
 #include "game/player/Player.h"
@@ -111,6 +113,7 @@ engine::ObjectTemplate PlayerTemplate() {
         BuildHammer(scene, hand ? hand : r);
         BuildExtinguisher(scene, hand ? hand : r);
         BuildHeldItemName(scene, hand);
+        AddCharacterPresentation(scene, rig, root, false);
         BuildSkillGear(scene, r, hand ? hand : r);
 
         // Before the body and the character wake: the character reads its collision mask there.
@@ -124,6 +127,14 @@ engine::ObjectTemplate PlayerTemplate() {
         root->AddComponent<game::PlayerInput>();
         auto* player = root->AddComponent<game::Player>();
         if (Transform* head = rig->transform()->FindDeep("head")) player->headScale = head->gameObject();
+        auto* visibility = root->AddComponent<game::PlayerVisibility>();
+        engine::Material invisible;
+        invisible.color = Vec4(1.0f, 1.0f, 1.0f, 0.0f);
+        invisible.unlit = true;
+        engine::Material translucent;
+        translucent.color = Vec4(0.75f, 0.85f, 1.0f, 0.35f);
+        visibility->invisibleMaterial = invisible;
+        visibility->translucentMaterial = translucent;
         return root;
     };
 }

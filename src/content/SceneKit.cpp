@@ -2,6 +2,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/ModelLibrary.h"
 
 namespace content::kit {
 
@@ -45,6 +46,24 @@ GameObject* FindOrNode(engine::Scene& scene, engine::Transform* within, const st
     if (within)
         if (engine::Transform* t = within->FindDeep(name)) return t->gameObject();
     return Node(scene, name, fallbackParent, position);
+}
+
+GameObject* ModelLook(engine::Scene& scene, const std::string& name, engine::Transform* parent, std::string_view model,
+                      Vec3 position, Vec3 euler, const std::vector<Recolor>& colors) {
+    auto asset = engine::ModelLibrary::Get(model);
+    if (!asset) return nullptr;
+    GameObject* g = asset->Instantiate(scene, name, parent, [&colors](const engine::Model::Part& part, engine::Material& look) {
+        for (const auto& [material, color] : colors)
+            if (part.materialName == material) look.color = color;
+    });
+    g->transform()->SetLocalPosition(position);
+    g->transform()->SetLocalEulerAngles(euler);
+    return g;
+}
+
+void HidePrimitive(GameObject* g) {
+    if (!g) return;
+    if (auto* r = g->GetComponent<engine::MeshRenderer>()) r->SetEnabled(false);
 }
 
 void SetLayerDeep(GameObject* g, int layer) {

@@ -4,6 +4,9 @@
 #include "engine/Scene.h"
 #include "engine/render/MeshRenderer.h"
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace content {
 
@@ -27,6 +30,16 @@ engine::GameObject* SolidBetween(engine::Scene& scene, const std::string& name, 
 // The object of that name somewhere below `within`, or (without one) a new node under fallbackParent.
 engine::GameObject* FindOrNode(engine::Scene& scene, engine::Transform* within, const std::string& name,
                                engine::Transform* fallbackParent, engine::Vec3 position);
+// A material name of a model and the colour its pieces take instead.
+using Recolor = std::pair<std::string_view, engine::Vec4>;
+// The packaged model (assets/models/<model>.glb) as an object under `parent` at a local pose, with
+// the pieces of the named materials recoloured. Null when the model is missing or broken (it is
+// reported once): the caller keeps its primitive look.
+engine::GameObject* ModelLook(engine::Scene& scene, const std::string& name, engine::Transform* parent,
+                              std::string_view model, engine::Vec3 position = engine::Vec3(0.0f),
+                              engine::Vec3 euler = engine::Vec3(0.0f), const std::vector<Recolor>& colors = {});
+// Stops drawing an object's primitive (its collider, if any, stays): a model draws it instead.
+void HidePrimitive(engine::GameObject* g);
 // Puts an object and everything below it on one layer.
 void SetLayerDeep(engine::GameObject* g, int layer);
 

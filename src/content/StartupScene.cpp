@@ -50,6 +50,7 @@ void BuildStartupScene(engine::Scene& scene) {
     health->health = panel;
     health->NextScene = "Game";
     health->nextSceneIndex = GameSceneIndex;
+    ui::TranslateLabels(scene);
 }
 
 } // namespace content

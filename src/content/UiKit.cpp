@@ -4,6 +4,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Dropdown.h"
+#include "game/menus/LanguageChoice.h"
+#include "game/menus/LocalizationText.h"
+#include "game/menus/TranslatedDropdown.h"
+#include "game/menus/TranslatedLabel.h"
 
 namespace content::ui {
 
@@ -75,6 +80,25 @@ engine::Button* Button(engine::Scene& scene, const std::string& name, GameObject
     if (!caption.empty())
         FillText(scene, "Text", g, caption, {style.fontSize, style.captionColor, engine::Label::Align::Center, true});
     return button;
+}
+
+engine::Label* Localized(engine::Label* label, const std::string& key) {
+    if (label) label->gameObject()->AddComponent<game::LocalizationText>()->key = key;
+    return label;
+}
+
+void TranslateLabels(engine::Scene& scene) {
+    scene.ForEachObject(
+        [](GameObject* g) {
+            if (g->GetComponent<engine::Label>() && !g->GetComponent<game::LocalizationText>() &&
+                !g->GetComponent<game::TranslatedLabel>())
+                g->AddComponent<game::TranslatedLabel>();
+            // The language drop-down names each language in its own words.
+            if (g->GetComponent<engine::Dropdown>() && !g->GetComponent<game::LanguageChoice>() &&
+                !g->GetComponent<game::TranslatedDropdown>())
+                g->AddComponent<game::TranslatedDropdown>();
+        },
+        true);
 }
 
 } // namespace content::ui

@@ -93,6 +93,11 @@ engine::Label* FillText(engine::Scene& scene, const std::string& name, engine::G
 engine::Button* Button(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
                        engine::Vec2 size, const std::string& caption, const ButtonStyle& style,
                        engine::Vec2 offset = engine::Vec2(0.0f), std::function<void()> onClick = {});
+// Gives the label the text of a language-table key (see LocalizationText).
+engine::Label* Localized(engine::Label* label, const std::string& key);
+// Marks every label of the scene that has no table key and every drop-down but the language's,
+// inactive ones too, so that the texts the game writes in Chinese show in the chosen language.
+void TranslateLabels(engine::Scene& scene);
 
 } // namespace ui
 

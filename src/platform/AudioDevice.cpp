@@ -15,6 +15,9 @@ namespace platform {
 using engine::Vec3;
 
 namespace {
+// The mixer lifts groups above unity (effects +6 dB); OpenAL would cap a source at 1.
+constexpr float MaxGain = 4.0f;
+
 // The engine's world is left-handed (z forward); OpenAL's is right-handed.
 void toAl(Vec3 v, float out[3]) {
     out[0] = v.x;
@@ -99,7 +102,10 @@ void AudioDevice::Update() {
             alSourcef(s, AL_PITCH, std::clamp(std::fabs(src->pitch), 0.05f, 4.0f));
         };
         Voice& v = voices[src->InstanceId()];
-        if (!v.source) alGenSources(1, &v.source);
+        if (!v.source) {
+            alGenSources(1, &v.source);
+            alSourcef(v.source, AL_MAX_GAIN, MaxGain);
+        }
         v.frame = frame;
         const bool wantPlaying = src->isPlaying() && src->clip && !src->IsDelaying();
         if (wantPlaying && (v.serial != src->PlaySerial() || v.clip != src->clip.get())) {
@@ -131,6 +137,7 @@ void AudioDevice::Update() {
             if (started) continue;
             Shot s{0, shot.serial};
             alGenSources(1, &s.source);
+            alSourcef(s.source, AL_MAX_GAIN, MaxGain);
             alSourcei(s.source, AL_BUFFER, static_cast<ALint>(BufferFor(shot.clip)));
             alSourcef(s.source, AL_GAIN, gain * std::clamp(shot.volumeScale, 0.0f, 4.0f));
             place(s.source);

@@ -151,10 +151,14 @@ bool DesktopShell::Init(const WindowOptions& options, std::string& error) {
 
     engine::Camera::SetRenderHook([this](engine::Camera& cam) { return renderer && renderer->RenderToTexture(cam); });
     audio = AudioDevice::Open();
+    engine::UrlOpener::Install(this);
+    engine::ScreenCapture::Install(this);
     return true;
 }
 
 DesktopShell::~DesktopShell() {
+    if (engine::UrlOpener::Installed() == this) engine::UrlOpener::Install(nullptr);
+    if (engine::ScreenCapture::Installed() == this) engine::ScreenCapture::Install(nullptr);
     engine::Camera::SetRenderHook(nullptr);
     audio.reset();
     devices.reset();
@@ -513,22 +517,47 @@ void DesktopShell::Render(engine::Scene& scene) {
     frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool DesktopShell::Screenshot(const std::string& path) {
+bool DesktopShell::Screenshot(const std::string& path) { return Capture(path, 1); }
+
+bool DesktopShell::Open(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        engine::Log::Warning(std::string("Could not open the address: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool DesktopShell::Capture(const std::string& path, int superSize) {
     if (!haveFrame || !resolveFbo) {
         engine::Log::Error("Screenshot: no frame has been drawn yet");
         return false;
     }
-    SDL_GL_MakeCurrent(win(window), glContext);
+    const int scale = superSize < 1 ? 1 : superSize;
     const int w = frameW, h = frameH;
+    if (static_cast<long long>(w) * h * scale * scale > 16384LL * 16384LL) {
+        engine::Log::Error("Screenshot: " + std::to_string(scale) + " times the screen is too large a picture");
+        return false;
+    }
+    SDL_GL_MakeCurrent(win(window), glContext);
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (scale > 1) {
+        // Each pixel becomes a scale × scale block.
+        const size_t sw = static_cast<size_t>(w) * static_cast<size_t>(scale);
+        std::vector<unsigned char> big(sw * static_cast<size_t>(h) * static_cast<size_t>(scale) * 3u);
+        for (size_t y = 0; y < static_cast<size_t>(h) * static_cast<size_t>(scale); ++y)
+            for (size_t x = 0; x < sw; ++x)
+                for (size_t k = 0; k < 3; ++k)
+                    big[(y * sw + x) * 3 + k] =
+                        pixels[((y / static_cast<size_t>(scale)) * static_cast<size_t>(w) + x / static_cast<size_t>(scale)) * 3 + k];
+        pixels.swap(big);
+    }
     // GL rows run bottom up; PNG rows top down.
-    const int stride = w * 3;
     stbi_flip_vertically_on_write(1);
-    int ok = stbi_write_png(path.c_str(), w, h, 3, pixels.data(), stride);
+    const int ok = stbi_write_png(path.c_str(), w * scale, h * scale, 3, pixels.data(), w * scale * 3);
     stbi_flip_vertically_on_write(0);
     if (!ok) {
         engine::Log::Error("Screenshot: could not write " + path);

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/Presenter.h"
 #include "engine/Object.h"
+#include "engine/ScreenCapture.h"
+#include "engine/UrlOpener.h"
 #include "engine/ui/UiEvents.h"
 #include <memory>
 #include <string>
@@ -20,8 +22,9 @@ class DeviceInput;
 class AudioDevice;
 
 // The game in a desktop window: SDL2 window and devices, the OpenGL renderer, the UI canvas
-// painted with Dear ImGui in the CJK font, the on-screen controls and the OpenAL device.
-class DesktopShell : public Presenter {
+// painted with Dear ImGui in the CJK font, the on-screen controls and the OpenAL device. While
+// open it is the game's address opener (the system's browser, never a shell) and screen capture.
+class DesktopShell : public Presenter, public engine::UrlOpener, public engine::ScreenCapture {
 public:
     // Opens the window; null after one line on stderr saying why when no display can be had.
     static std::unique_ptr<Presenter> Open(const WindowOptions& options);
@@ -32,6 +35,8 @@ public:
     bool PumpEvents() override;
     void Render(engine::Scene& scene) override;
     bool Screenshot(const std::string& path) override;
+    bool Open(const std::string& url) override;
+    bool Capture(const std::string& path, int superSize) override;
     engine::Vec2 ScreenSize() const override;
 
     void SetFullscreen(bool on);

@@ -15,7 +15,6 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,26 +45,6 @@ unsigned decode(std::string_view s, size_t& i) {
     }
     i += static_cast<size_t>(len);
     return c;
-}
-
-// Every key and string of a document, walked with a stack of its own: a language table may nest
-// deeper than the call stack could follow.
-void addJsonStrings(const nlohmann::json& root, FontAtlas& atlas) {
-    std::vector<const nlohmann::json*> pending{&root};
-    while (!pending.empty()) {
-        const nlohmann::json& j = *pending.back();
-        pending.pop_back();
-        if (j.is_string()) {
-            atlas.AddText(j.get_ref<const std::string&>());
-        } else if (j.is_object()) {
-            for (auto it = j.begin(); it != j.end(); ++it) {
-                atlas.AddText(it.key());
-                pending.push_back(&it.value());
-            }
-        } else if (j.is_array()) {
-            for (const auto& v : j) pending.push_back(&v);
-        }
-    }
 }
 
 // Turns a set of characters into ImGui's zero-terminated list of inclusive ranges.
@@ -168,12 +147,8 @@ void FontAtlas::AddScene(const engine::Scene& scene) {
 void FontAtlas::AddLanguageTable() {
     auto text = engine::Resources::LoadText("My/lang");
     if (!text) return;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        engine::Log::Warning("Language table is not valid JSON; its characters are not preloaded");
-        return;
-    }
-    addJsonStrings(j, *this);
+    // Keys and separators are ASCII, which the atlas holds anyway: the whole text is gathered.
+    AddText(*text);
 }
 
 void FontAtlas::SetFontPaths(std::string primary, std::string fallback) {

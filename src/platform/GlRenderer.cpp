@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelMesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderSettings.h"
@@ -36,8 +37,12 @@ layout(location = 7) in highp mat3 iNormalMat;
 layout(location = 10) in highp vec4 iColor;
 layout(location = 11) in highp vec4 iEmissive;
 layout(location = 12) in highp vec2 iFlags;
+layout(location = 13) in highp vec4 aTint;
+layout(location = 14) in highp vec3 aGlow;
 uniform highp mat4 uViewProj;
 uniform highp mat4 uLightViewProj;
+out highp vec4 vTint;
+out highp vec3 vGlow;
 out highp vec3 vWorld;
 out highp vec3 vNormal;
 out highp vec4 vLight;
@@ -52,11 +57,15 @@ void main() {
     vColor = iColor;
     vEmissive = iEmissive;
     vFlags = iFlags;
+    vTint = aTint;
+    vGlow = aGlow;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFragment = R"(
+in vec4 vTint;
+in vec3 vGlow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vLight;
@@ -94,7 +103,7 @@ float shadowAt(vec3 n) {
 }
 
 void main() {
-    vec3 base = vColor.rgb;
+    vec3 base = vColor.rgb * vTint.rgb;
     float smoothness = vEmissive.a;
     vec3 lit;
     if (vFlags.x > 0.5) {
@@ -119,14 +128,14 @@ void main() {
         }
         lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
     }
-    lit += vEmissive.rgb;
+    lit += vEmissive.rgb + vGlow;
     if (uFog != 0) {
         float d = length(vWorld - uEye);
         float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
                             : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
     }
-    fragColor = vec4(lit, vColor.a);
+    fragColor = vec4(lit, vColor.a * vTint.a);
 }
 )";
 
@@ -305,8 +314,9 @@ void GlRenderer::Shutdown() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
-        m = {};
     }
+    meshes.clear();
+    modelSlots.clear();
     glDeleteBuffers(1, &instanceVbo);
     instanceVbo = 0;
     glDeleteFramebuffers(1, &shadowFbo);
@@ -326,42 +336,76 @@ void GlRenderer::Shutdown() {
     ready = false;
 }
 
-void GlRenderer::UploadMeshes() {
-    for (int i = 0; i < 6; ++i) {
-        const auto& pm = engine::PrimitiveMesh::Get(static_cast<engine::MeshRenderer::Mesh>(i));
-        std::vector<float> interleaved;
-        interleaved.reserve(pm.positions.size() * 8);
-        for (size_t v = 0; v < pm.positions.size(); ++v) {
-            interleaved.insert(interleaved.end(), {pm.positions[v].x, pm.positions[v].y, pm.positions[v].z,
-                                                   pm.normals[v].x, pm.normals[v].y, pm.normals[v].z, pm.uvs[v].x,
-                                                   pm.uvs[v].y});
-        }
-        GpuMesh& m = meshes[static_cast<size_t>(i)];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ebo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pm.indices.size() * sizeof(uint32_t)),
-                     pm.indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = 8 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        // The per-instance attributes; DrawBatch points them at its run of the instance buffer.
-        for (GLuint loc = 3; loc <= 12; ++loc) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribDivisor(loc, 1);
-        }
-        glBindVertexArray(0);
-        m.count = static_cast<int>(pm.indices.size());
+GlRenderer::GpuMesh GlRenderer::UploadMesh(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                                           const std::vector<Vec2>* uvs, const std::vector<uint32_t>& indices,
+                                           bool twoSided, const std::vector<Vec4>* colors,
+                                           const std::vector<Vec3>* emission) {
+    // Per vertex: position, normal, uv, colour (white unless given), emission (none unless given).
+    constexpr int kFloats = 15;
+    std::vector<float> interleaved;
+    interleaved.reserve(positions.size() * kFloats);
+    for (size_t v = 0; v < positions.size(); ++v) {
+        const Vec2 uv = uvs && v < uvs->size() ? (*uvs)[v] : Vec2(0.0f);
+        const Vec3 n = v < normals.size() ? normals[v] : Vec3(0, 1, 0);
+        const Vec4 c = colors && v < colors->size() ? (*colors)[v] : Vec4(1.0f);
+        const Vec3 e = emission && v < emission->size() ? (*emission)[v] : Vec3(0.0f);
+        interleaved.insert(interleaved.end(), {positions[v].x, positions[v].y, positions[v].z, n.x, n.y, n.z, uv.x,
+                                               uv.y, c.r, c.g, c.b, c.a, e.r, e.g, e.b});
     }
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = kFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(13);
+    glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(14);
+    glVertexAttribPointer(14, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
+    // The per-instance attributes; DrawBatch points them at its run of the instance buffer.
+    for (GLuint loc = 3; loc <= 12; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+    m.count = static_cast<int>(indices.size());
+    m.twoSided = twoSided;
+    return m;
+}
+
+void GlRenderer::UploadMeshes() {
+    meshes.clear();
+    modelSlots.clear();
+    for (int i = 0; i < kPrimitiveCount; ++i) {
+        const auto mesh = static_cast<engine::MeshRenderer::Mesh>(i);
+        const auto& pm = engine::PrimitiveMesh::Get(mesh);
+        // Planes and quads are single sheets: drawn from both sides.
+        const bool twoSided = mesh == engine::MeshRenderer::Mesh::Plane || mesh == engine::MeshRenderer::Mesh::Quad;
+        meshes.push_back(UploadMesh(pm.positions, pm.normals, &pm.uvs, pm.indices, twoSided));
+    }
+}
+
+int GlRenderer::MeshSlot(const engine::MeshRenderer& r) {
+    if (!r.modelMesh) return static_cast<int>(r.mesh);
+    const engine::ModelMesh& mm = *r.modelMesh;
+    if (auto it = modelSlots.find(mm.id); it != modelSlots.end()) return it->second;
+    // First sight of a model's piece: it goes to the graphics card once and stays there.
+    const int slot = static_cast<int>(meshes.size());
+    meshes.push_back(UploadMesh(mm.positions, mm.normals, nullptr, mm.indices, mm.doubleSided, &mm.colors, &mm.emission));
+    modelSlots.emplace(mm.id, slot);
+    return slot;
 }
 
 void GlRenderer::CreateSpriteAtlas() {
@@ -537,9 +581,10 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         if (transparent) {
             depth = glm::length(Vec3(item.model[3]) - eye);
         } else {
-            // Near to far within each mesh, so that hidden surfaces fail the depth test before shading.
+            // Near to far within each mesh (sorted below), so that hidden surfaces fail the depth test
+            // before shading.
             const Vec3 gap = glm::max(glm::max(item.boundsMin - eye, eye - item.boundsMax), Vec3(0.0f));
-            depth = static_cast<float>(item.mesh) * 1e6f + std::min(glm::length(gap), 1e5f);
+            depth = std::min(glm::length(gap), 1e5f);
         }
         order.push_back({depth, static_cast<int>(&item - sceneItems.data())});
     }
@@ -553,7 +598,9 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     } else {
-        std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) {
+        std::sort(order.begin(), order.end(), [this](const DrawItem& a, const DrawItem& b) {
+            const int ma = sceneItems[static_cast<size_t>(a.index)].mesh, mb = sceneItems[static_cast<size_t>(b.index)].mesh;
+            if (ma != mb) return ma < mb;
             return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
         });
         glDisable(GL_BLEND);
@@ -607,10 +654,7 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
     glUniform1i(mu.shadowMap, 0);
 
     for (const Batch& batch : batches) {
-        // Planes and quads are single sheets: draw both sides.
-        const auto mesh = static_cast<engine::MeshRenderer::Mesh>(batch.mesh);
-        const bool twoSided = mesh == engine::MeshRenderer::Mesh::Plane || mesh == engine::MeshRenderer::Mesh::Quad;
-        if (twoSided || transparent) glDisable(GL_CULL_FACE);
+        if (meshes[static_cast<size_t>(batch.mesh)].twoSided || transparent) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         DrawBatch(batch);
         stats.meshes += batch.count;
@@ -630,7 +674,7 @@ void GlRenderer::GatherScene(const engine::Camera& camera) {
         const glm::mat3 linear(model);
         const Vec3 half = glm::abs(linear[0]) * local.extents.x + glm::abs(linear[1]) * local.extents.y +
                           glm::abs(linear[2]) * local.extents.z;
-        sceneItems.push_back({r, model, centre - half, centre + half, static_cast<int>(i), static_cast<int>(r->mesh)});
+        sceneItems.push_back({r, model, centre - half, centre + half, static_cast<int>(i), MeshSlot(*r)});
     }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -49,7 +50,10 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int count = 0;
+        bool twoSided = false;
     };
+    // The built-in primitives take the first mesh slots, in the order of MeshRenderer::Mesh.
+    static constexpr int kPrimitiveCount = 6;
     struct SpriteVertex {
         engine::Vec3 position;
         engine::Vec2 uv;
@@ -81,6 +85,12 @@ private:
     };
 
     void UploadMeshes();
+    GpuMesh UploadMesh(const std::vector<engine::Vec3>& positions, const std::vector<engine::Vec3>& normals,
+                       const std::vector<engine::Vec2>* uvs, const std::vector<uint32_t>& indices, bool twoSided,
+                       const std::vector<engine::Vec4>* colors = nullptr,
+                       const std::vector<engine::Vec3>* emission = nullptr);
+    // The mesh slot a renderer draws with; a model's piece is uploaded the first time it is seen.
+    int MeshSlot(const engine::MeshRenderer& r);
     void GatherScene(const engine::Camera& camera);
     // Puts the chosen scene items' instances into the buffer, one batch per run of the same mesh.
     void UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches);
@@ -96,7 +106,8 @@ private:
 
     bool ready = false;
     GlShader meshShader, depthShader, spriteShader;
-    std::array<GpuMesh, 6> meshes{};
+    std::vector<GpuMesh> meshes;
+    std::unordered_map<uint64_t, int> modelSlots; // model piece id → mesh slot
     unsigned shadowFbo = 0, shadowTex = 0;
     unsigned atlasTex = 0;
     unsigned spriteVao = 0, spriteVbo = 0;

@@ -71,6 +71,18 @@ TEST_F(AnimatorTest, EventsFireOncePerPassAndNotOnUpdateZero) {
     EXPECT_EQ(steps, 3);
 }
 
+TEST_F(AnimatorTest, EventsCarryTheWeightOfTheLayerPlayingThem) {
+    std::vector<std::pair<std::string, float>> heard;
+    anim->onEventInfo = [&](const Animator::EventInfo& e) { heard.emplace_back(e.state + "." + e.function, e.weight); };
+    anim->AddEvent({"Idle", 0.5f, "Step"});
+    anim->AddEvent({"Hold", 0.5f, "Grip"});
+    anim->SetLayerWeight(1, 0.3f);
+    anim->Tick(0.6f);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], std::make_pair(std::string("Idle.Step"), 1.0f));
+    EXPECT_EQ(heard[1], std::make_pair(std::string("Hold.Grip"), 0.3f));
+}
+
 TEST_F(AnimatorTest, BonesAreFoundOnceAndASuccessorAfterTheBoneIsGone) {
     Scene& s = *engine.scene();
     GameObject* spine = s.CreateObject("spine", anim->transform());

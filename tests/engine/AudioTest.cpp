@@ -73,16 +73,31 @@ TEST(AudioClipTest, RefusesBadWavFilesWithAReason) {
     EXPECT_EQ(truncated->samples(), 2);
 }
 
-TEST(AudioClipTest, GeneratedClipsHaveSoundAndAreCachedByName) {
-    auto a = AudioClip::Load("shutter");
-    auto b = AudioClip::Load("shutter");
-    EXPECT_EQ(a, b);
+TEST(AudioClipTest, GeneratedClipsHaveSound) {
+    auto a = AudioClip::Generate("shutter");
     EXPECT_GT(a->length(), 0.1f);
     int peak = 0;
     for (int16_t s : a->Data()) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 1000);
     auto tone = AudioClip::Tone("t", 440, 0.5f, 0.5f, AudioClip::Wave::Square, 8000);
     EXPECT_EQ(tone->samples(), 4000);
+}
+
+TEST(AudioClipTest, PackagedSoundsAreCachedByNameAndAMissingOneIsSilent) {
+    auto a = AudioClip::Load("Camera");
+    EXPECT_EQ(a, AudioClip::Load("Camera"));
+    int peak = 0;
+    for (int16_t s : a->Data()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 1000) << "the packaged file, not a stand-in";
+
+    auto missing = AudioClip::Load("NoSuchSound");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->name(), "NoSuchSound");
+    EXPECT_GT(missing->samples(), 0);
+    for (int16_t s : missing->Data()) ASSERT_EQ(s, 0);
+    // A path leaving the assets folder is no sound either.
+    auto outside = AudioClip::Load("../../CMakeLists");
+    for (int16_t s : outside->Data()) ASSERT_EQ(s, 0);
 }
 
 TEST(AudioMixerTest, ParsesGroupsAndExposedVolumes) {

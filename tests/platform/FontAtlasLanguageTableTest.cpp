@@ -1,10 +1,12 @@
 #include "engine/Resources.h"
+#include "game/menus/LanguageTable.h"
 #include "platform/FontAtlas.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,52 @@ TEST(FontAtlasLanguageTableTest, ADeeplyNestedTableIsWalkedWhole) {
     }
     engine::Resources::SetRoot(previousRoot);
     fs::remove_all(root);
+}
+
+// Every character of a UTF-8 text (the table's texts are well-formed UTF-8).
+std::vector<unsigned> CodePoints(const std::string& s) {
+    std::vector<unsigned> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        unsigned c = n == 1 ? lead : lead & (0x3Fu >> (n - 1));
+        for (size_t k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+        out.push_back(c);
+        i += n;
+    }
+    return out;
+}
+
+// The shipped table in both languages: the CJK faces draw every Chinese and English text, and the
+// built-in Latin font (what draws when no CJK face can be read) every English one.
+TEST(FontAtlasLanguageTableTest, BothFacesDrawEveryTextOfTheShippedTable) {
+    const auto text = engine::Resources::LoadText("My/lang");
+    ASSERT_TRUE(text) << "the language table is missing";
+    const game::LanguageTable::Table table = game::LanguageTable::Parse(*text);
+    ASSERT_GT(table.dic1.size(), 100u);
+    {
+        platform::FontAtlas::ScratchContext context;
+        platform::FontAtlas atlas;
+        atlas.AddLanguageTable();
+        std::string error;
+        ASSERT_TRUE(atlas.Build(error)) << error;
+        EXPECT_EQ(atlas.MissingCount(), 0u) << "some characters of the table would show as boxes";
+        for (const auto& map : {table.dic1, table.dic2})
+            for (const auto& [key, value] : map)
+                for (unsigned c : CodePoints(value))
+                    EXPECT_TRUE(atlas.CanDraw(c)) << key << ": " << value << " U+" << std::hex << c;
+    }
+    {
+        platform::FontAtlas::ScratchContext context;
+        platform::FontAtlas latin;
+        latin.SetFontPaths("/nonexistent/primary.ttc", "/nonexistent/fallback.ttc");
+        std::string error;
+        EXPECT_FALSE(latin.Build(error));
+        ASSERT_TRUE(latin.UsesBuiltInFont());
+        for (const auto& [key, value] : table.dic2)
+            for (unsigned c : CodePoints(value))
+                EXPECT_TRUE(latin.CanDraw(c)) << key << ": " << value << " U+" << std::hex << c;
+    }
 }
 
 } // namespace

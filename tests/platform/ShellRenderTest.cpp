@@ -1,3 +1,4 @@
+#include "engine/ScreenCapture.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -252,6 +253,27 @@ TEST_F(ShellTest, ButtonClickArrivesThroughTheCanvasHitTest) {
     UiEvents::PointerDown(*engineInstance->scene(), centre);
     UiEvents::PointerUp(*engineInstance->scene(), centre);
     EXPECT_EQ(clicks, 1);
+}
+
+// The store screenshot through the engine's capture: the window's picture at twice its size,
+// each pixel a 2 × 2 block.
+TEST_F(ShellTest, TheStoreScreenshotIsTheFrameAtItsSuperSize) {
+    Frames(2);
+    ASSERT_EQ(engine::ScreenCapture::Installed(), dynamic_cast<engine::ScreenCapture*>(shell.get()));
+    const std::string one = (std::filesystem::temp_directory_path() / "skycrew_shell_x1.png").string();
+    const std::string two = (std::filesystem::temp_directory_path() / "skycrew_shell_x2.png").string();
+    ASSERT_TRUE(engine::ScreenCapture::Save(one, 1));
+    ASSERT_TRUE(engine::ScreenCapture::Save(two, 2));
+    const Png small = ReadPng(one), big = ReadPng(two);
+    ASSERT_EQ(small.w, 1280);
+    ASSERT_EQ(big.w, 2560);
+    ASSERT_EQ(big.h, 1440);
+    for (auto [x, y] : {std::pair{640, 600}, std::pair{10, 10}, std::pair{1279, 719}, std::pair{300, 80}}) {
+        EXPECT_EQ(big.At(2 * x, 2 * y), small.At(x, y)) << x << "," << y;
+        EXPECT_EQ(big.At(2 * x + 1, 2 * y + 1), small.At(x, y)) << x << "," << y;
+    }
+    std::filesystem::remove(one);
+    std::filesystem::remove(two);
 }
 
 TEST_F(ShellTest, MobileLayoutPaintsTheOnScreenControls) {

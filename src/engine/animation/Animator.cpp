@@ -182,14 +182,16 @@ void Animator::Tick(float dt) {
         const float before = l.time;
         float after = before + (s.length > 0.0f ? dt / s.length : 1.0f);
         if (!s.loop) after = std::min(after, 1.0f);
-        if (onEvent && dt > 0.0f) {
+        if ((onEvent || onEventInfo) && dt > 0.0f) {
             for (const auto& e : events) {
                 if (e.state != s.name) continue;
                 // Looping states fire each pass: compare fractional positions.
                 float a = before, b = after;
                 float at = e.normalizedTime;
                 bool crossed = s.loop ? (std::floor(b - at) > std::floor(a - at)) : (a < at && b >= at);
-                if (crossed) onEvent(e.function);
+                if (!crossed) continue;
+                if (onEvent) onEvent(e.function);
+                if (onEventInfo) onEventInfo(EventInfo{e.function, s.name, l.weight});
             }
         }
         l.time = after;

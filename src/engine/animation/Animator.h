@@ -45,10 +45,19 @@ public:
         std::string function;
     };
 
+    // An event as it fires: the weight of the layer playing it tells a fading animation's events
+    // (weight below 1) from those of the one in charge.
+    struct EventInfo {
+        const std::string& function;
+        const std::string& state;
+        float weight;
+    };
+
     UpdateMode updateMode = UpdateMode::Normal;
     float speed = 1.0f;
-    // Receives animation events (footsteps...); set by whoever listens on this object.
+    // Receive animation events (footsteps...); set by whoever listens on this object.
     std::function<void(const std::string& function)> onEvent;
+    std::function<void(const EventInfo& event)> onEventInfo;
 
     // ---- authoring ----
     void AddParameter(std::string name, ParamType type, float defaultValue = 0.0f);

@@ -105,18 +105,26 @@ std::shared_ptr<AudioClip> AudioClip::Generate(std::string_view name) {
     return Tone(n, 300.0f + static_cast<float>(h % 600u), 0.2f, 0.3f);
 }
 
+std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float seconds, int sampleRate) {
+    auto n = static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(sampleRate)));
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, 1, std::vector<int16_t>(n, 0));
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) {
     static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::shared_ptr<AudioClip> clip;
-    if (auto path = Resources::Locate("audio/" + std::string(name) + ".wav")) {
+    const std::string file = "audio/" + std::string(name) + ".wav";
+    if (auto path = Resources::Locate(file)) {
         std::ifstream in(*path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string error;
         clip = FromWav(std::string(name), bytes, &error);
-        if (!clip) Log::Warning("Sound \"" + std::string(name) + "\" unreadable (" + error + "); using a generated one");
+        if (!clip) Log::Warning("Sound \"" + std::string(name) + "\": " + path->string() + " unreadable (" + error + "); it stays silent");
+    } else {
+        Log::Warning("Sound \"" + std::string(name) + "\": no " + file + " among the assets; it stays silent");
     }
-    if (!clip) clip = Generate(name);
+    if (!clip) clip = Silent(std::string(name));
     cache.emplace(std::string(name), clip);
     return clip;
 }

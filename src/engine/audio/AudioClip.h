@@ -24,12 +24,13 @@ public:
     float length() const { return static_cast<float>(samples()) / static_cast<float>(rate); }
     const std::vector<int16_t>& Data() const { return data; }
 
-    // The clip of that name: assets/audio/<name>.wav when present, else a generated sound
-    // (see Generate). Cached for the process.
+    // The packaged sound of that name, assets/audio/<name>.wav. A missing or unreadable file
+    // is logged and gives a silent clip of that name. Cached for the process.
     static std::shared_ptr<AudioClip> Load(std::string_view name);
     // A sound made by recipe from its name: "beep", "click", "shutter", "noise", "hum",
     // "whoosh", "alarm", "thud"; any other name gives a short tone pitched by the name.
     static std::shared_ptr<AudioClip> Generate(std::string_view name);
+    static std::shared_ptr<AudioClip> Silent(std::string name, float seconds = 0.1f, int sampleRate = 22050);
     static std::shared_ptr<AudioClip> Tone(std::string name, float hertz, float seconds, float volume = 0.5f,
                                            Wave wave = Wave::Sine, int sampleRate = 22050);
     static std::shared_ptr<AudioClip> Noise(std::string name, float seconds, float volume = 0.5f,

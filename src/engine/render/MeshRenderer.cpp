@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/Transform.h"
+#include "engine/render/ModelMesh.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/Registry.h"
 
@@ -17,6 +18,7 @@ void MeshRenderer::OnDisable() { renderers().Remove(this); }
 const std::vector<MeshRenderer*>& MeshRenderer::AllRenderers() { return renderers().All(); }
 
 MeshRenderer::Bounds MeshRenderer::LocalBounds() const {
+    if (modelMesh) return {(modelMesh->boundsMin + modelMesh->boundsMax) * 0.5f, (modelMesh->boundsMax - modelMesh->boundsMin) * 0.5f};
     const PrimitiveMesh& m = PrimitiveMesh::Get(mesh);
     return {(m.boundsMin + m.boundsMax) * 0.5f, (m.boundsMax - m.boundsMin) * 0.5f};
 }

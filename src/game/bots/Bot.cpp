@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
+#include "game/host/WordFilter.h"
 #include "game/bots/BotRules.h"
 #include "game/flight/EventManager.h"
 #include "game/flight/ObjectiveQueue.h"
@@ -163,12 +164,12 @@ void Bot::Spawned() {
 // ---- presentation ----------------------------------------------------------------------------
 
 void Bot::SetDisplayName(const std::string& name) {
-    displayName = name;
+    displayName = WordFilter::Clean(name);
     engine::Label* label = NameTag.Get();
     if (!label)
         if (engine::Transform* tag = transform()->FindDeep(NameTagObject)) label = tag->gameObject()->GetComponent<engine::Label>();
     if (!label) return;
-    label->text = name;
+    label->text = displayName;
     label->SetEnabled(true);
     label->raycastTarget = false;
     label->gameObject()->SetActive(true);

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/host/Constant.h"
+#include "game/menus/LocalizationManager.h"
 #include <string>
 
 namespace game {
@@ -69,7 +70,7 @@ void ButtonMgr::clickReward() {
 
 void ButtonMgr::changeLang() {
     const std::string next = engine::Prefs::GetString("lang") == "zh" ? "en" : "zh";
-    engine::Prefs::SetString("lang", next);
+    LocalizationManager::GetInstance().setLang(next);
     engine::Prefs::Save();
 }
 

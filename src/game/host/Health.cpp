@@ -5,6 +5,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/Label.h"
 #include "game/host/Constant.h"
+#include "game/menus/LocalizationManager.h"
 
 namespace game {
 
@@ -21,8 +22,12 @@ void Health::Start() {
     engine::GameObject* panel = health.Get();
     if (channel == "none" || channel == "overseas" || channel == "hwedu") {
         if (panel) panel->SetActive(false);
-        engine::Prefs::SetString("lang", channel == "overseas" ? "en" : "zh");
-        engine::Prefs::Save();
+        // The channel's language is the first choice only: a language the player picked stays.
+        if (!engine::Prefs::HasKey(LocalizationManager::LangKey)) {
+            LocalizationManager::GetInstance().setLang(channel == "overseas" ? LocalizationManager::english
+                                                                             : LocalizationManager::chinese);
+            engine::Prefs::Save();
+        }
         LoadNext();
         return;
     }

@@ -3,11 +3,12 @@
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
+#include "game/host/WordFilter.h"
 
 namespace game {
 
 void UINameplate::SetNickname(const std::string& text) {
-    if (auto* label = NicknameText.Get()) label->text = text;
+    if (auto* label = NicknameText.Get()) label->text = WordFilter::Clean(text);
 }
 
 void UINameplate::Start() {

@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "game/audio/GameAudio.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/analytics/AnalyticsManager.h"
@@ -621,6 +622,7 @@ void Passenger::PlayPassengerClip(const std::shared_ptr<engine::AudioClip>& clip
         source->spatialBlend = 1.0f;
         source->minDistance = 2.0f;
         source->maxDistance = 18.0f;
+        source->outputAudioMixerGroup = GameAudio::EffectsGroup();
         passengerAudio = source;
     }
     source->Stop();

@@ -13,6 +13,7 @@
 #include "game/host/Constant.h"
 #include "game/host/DesktopHost.h"
 #include "game/host/Health.h"
+#include "game/menus/LocalizationManager.h"
 #include "game/host/RewardNode.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -260,6 +261,30 @@ TEST_F(HostTest, StartupScreenFollowsTheChannel) {
         }
         EXPECT_EQ(engine.scene()->Name(), "Game");
     }
+}
+
+// The channel's language is a first choice: a language the player picked outlives the launches
+// that skip the notice.
+TEST_F(HostTest, StartupScreenKeepsAStoredLanguage) {
+    for (const char* channel : {"none", "overseas", "hwedu"}) {
+        SCOPED_TRACE(channel);
+        engine::Prefs::DeleteAll();
+        const std::string stored = std::string(channel) == "overseas" ? "zh" : "en";
+        engine::Prefs::SetString("lang", stored);
+        game::LocalizationManager::ResetInstance();
+        InstallFake().texts["getChannel"] = channel;
+        build = [](engine::Scene& s) {
+            auto* h = s.CreateObject("Health")->AddComponent<Health>();
+            h->health = s.CreateObject("HealthPanel");
+            h->nextSceneIndex = 1;
+        };
+        Load();
+        engine.Frame(0.02f);
+        EXPECT_EQ(engine::Prefs::GetString("lang"), stored);
+        EXPECT_EQ(game::LocalizationManager::GetInstance().language, stored);
+        EXPECT_EQ(engine.scene()->Name(), "Game");
+    }
+    game::LocalizationManager::ResetInstance();
 }
 
 // Every age the host can report has its packaged badge.

@@ -6,6 +6,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/passengers/PassengerDemandBubble.h"
+#include "game/audio/GameAudio.h"
 #include "game/flow/GameManager.h"
 #include "game/passengers/PassengerExpression.h"
 #include "game/passengers/PassengerReactions.h"
@@ -171,6 +172,7 @@ TEST_F(PassengerTest, VoicesSoundOnlyDuringAFlight) {
     ASSERT_TRUE(p->passengerAudio);
     EXPECT_TRUE(p->passengerAudio->isPlaying());
     EXPECT_EQ(p->passengerAudio->spatialBlend, 1.0f);
+    EXPECT_EQ(p->passengerAudio->outputAudioMixerGroup, game::GameAudio::EffectsGroup()) << "voices follow the effects level";
     p->passengerAudio->Stop();
     Game()->FinishGame(false);
     engine.Frame(0.02f);
