@@ -2,6 +2,7 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
+#include "app/Simulator.h"
 #include "app/StateDump.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -126,6 +127,27 @@ int CheckOutput(int rc) {
     return rc;
 }
 
+// `skycrew simulate ...`: the balance simulator, headless and quiet but for warnings.
+int RunSimulate(const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << SimulateOptions::Usage();
+        return CheckOutput(0);
+    }
+    engine::Log::SetLevel(engine::Log::Level::Warning);
+    if (std::string rulesError; !game::FlightRules::Load(rulesError)) {
+        engine::Log::Error("skycrew: " + rulesError);
+        return 1;
+    }
+    std::string error;
+    auto options = SimulateOptions::Parse(args, game::FlightRules::RouteCount(), error);
+    if (!options) {
+        std::cerr << "skycrew: " << error << '\n' << SimulateOptions::Usage();
+        return 2;
+    }
+    engine::Input::PinMobileMode(false);
+    return CheckOutput(options->mergeDirs.empty() ? Simulator::Run(*options, std::cout) : Simulator::Merge(*options, std::cout));
+}
+
 int RunWindow(GameSession& session) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -141,6 +163,7 @@ int RunWindow(GameSession& session) {
 int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& openWindow) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
+    if (!args.empty() && args[0] == "simulate") return RunSimulate({args.begin() + 1, args.end()});
     auto options = Options::Parse(args, error);
     if (!options) {
         std::cerr << "skycrew: " << error << '\n' << Options::Usage();

@@ -7,6 +7,7 @@ const char* Options::Usage() {
     return "usage: skycrew [--headless] [--script FILE [--window]] [--prefs DIR] [--seed N] [--touch]\n"
            "               [--log-level error|warn|info|debug]\n"
            "       skycrew --script-help\n"
+           "       skycrew simulate ...   (the balance simulator; simulate --help lists its options)\n"
            "  (no options)     the game in a window; without a display, a headless demo flight\n"
            "  --headless       no window: the same game loop, printing its progress\n"
            "  --script FILE    scripted play (headless unless --window)\n"

@@ -1,0 +1,44 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// One simulated flight as flights.csv stores it.
+struct FlightRow {
+    int route = 0;
+    int index = 0;          // the flight's number on its route within the experiment
+    unsigned seed = 0;      // what the flight's random generator started from
+    std::string outcome;    // escape, crash or timeout
+    double flightTime = 0;  // seconds in the air
+    double distance = 0;    // metres
+    int earnings = 0;
+    int profit = 0;
+    double stability = 0;   // at the end, 0 … 1
+};
+
+// The balance simulator's tables: the CSV rows and the per-route summary (percentiles of profit,
+// earnings and flight time, and the crash share). The summary is a pure function of the rows in
+// (route, index) order, so shards merged give what one run gives.
+class SimulateSummary {
+public:
+    static constexpr const char* CsvHeader = "route,index,seed,outcome,flight_time,distance,earnings,profit,stability";
+
+    static std::string ToCsv(const FlightRow& row);
+    // False with a message naming the field on a malformed line.
+    static bool FromCsv(const std::string& line, FlightRow& row, std::string& error);
+    // Reads DIR/flights.csv; false with a message naming the file and line.
+    static bool ReadCsv(const std::string& path, std::vector<FlightRow>& rows, std::string& error);
+
+    // The value at percentile p (0 … 100) of sorted values by nearest rank.
+    static double Percentile(const std::vector<double>& sorted, double p);
+    // Sorts rows by route and index; false with a message when a flight appears twice.
+    static bool Order(std::vector<FlightRow>& rows, std::string& error);
+    static nlohmann::json Summarise(const std::vector<FlightRow>& rows);
+    // The printed table: one block per route.
+    static std::string Table(const nlohmann::json& summary);
+};
+
+} // namespace app

@@ -1,0 +1,65 @@
+# The balance simulator: a flight rerun alone gives its row from the batch, and two shards merged
+# give the unsharded outputs and table. A short cap keeps it to seconds, under the sanitizers too.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(experiment --route 1 --flights 4 --seed 3 --max-time 5)
+
+function(simulate name)
+  execute_process(COMMAND ${SKYCREW} simulate ${ARGN} WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "simulate ${ARGN} failed (${rc}):\n${err}")
+  endif()
+  set(${name} "${out}" PARENT_SCOPE)
+endfunction()
+
+simulate(whole ${experiment} --jobs 4 --out ${WORK}/whole)
+if(NOT whole MATCHES "^route 1: 4 flights, [0-9]+ escapes, [0-9]+ crashes, [0-9]+ timeouts, crash share [0-9.]+ %\n.*P5 +P50 +P95 +min +max\n  profit .*\n  earnings .*\n  flight time s .*\n$")
+  message(FATAL_ERROR "the table is not one block for route 1:\n${whole}")
+endif()
+file(STRINGS ${WORK}/whole/flights.csv rows)
+list(LENGTH rows n)
+if(NOT n EQUAL 5)
+  message(FATAL_ERROR "flights.csv should hold a header and 4 rows:\n${rows}")
+endif()
+
+# Two shards and their merge: the same flights, the same summary, the same table.
+simulate(first ${experiment} --jobs 2 --shard 1/2 --out ${WORK}/shard1)
+simulate(second ${experiment} --jobs 2 --shard 2/2 --out ${WORK}/shard2)
+simulate(merged --merge ${WORK}/shard1 ${WORK}/shard2 --out ${WORK}/merged)
+foreach(file flights.csv summary.json)
+  file(READ ${WORK}/whole/${file} a)
+  file(READ ${WORK}/merged/${file} b)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "merged ${file} differs from the unsharded one:\n${a}\n---\n${b}")
+  endif()
+endforeach()
+if(NOT merged STREQUAL whole)
+  message(FATAL_ERROR "the merged table differs:\n${whole}\n---\n${merged}")
+endif()
+file(STRINGS ${WORK}/shard1/flights.csv shard1)
+file(STRINGS ${WORK}/shard2/flights.csv shard2)
+list(LENGTH shard1 n1)
+list(LENGTH shard2 n2)
+if(NOT n1 EQUAL 3 OR NOT n2 EQUAL 3)
+  message(FATAL_ERROR "each shard should fly 2 of the 4 flights:\n${shard1}\n${shard2}")
+endif()
+
+# A flight alone from its seed: the row it has in the batch.
+foreach(i 2)
+  simulate(alone ${experiment} --only ${i} --out ${WORK}/alone${i})
+  file(STRINGS ${WORK}/alone${i}/flights.csv one)
+  list(GET one 1 row)
+  math(EXPR line "${i} + 1")
+  list(GET rows ${line} expected)
+  if(NOT row STREQUAL expected)
+    message(FATAL_ERROR "flight ${i} alone gave\n${row}\nbut in the batch\n${expected}")
+  endif()
+endforeach()
+
+# The same shard merged twice is refused, naming the flight seen twice.
+execute_process(COMMAND ${SKYCREW} simulate --merge ${WORK}/shard1 ${WORK}/shard1
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "appears twice" OR NOT out STREQUAL "")
+  message(FATAL_ERROR "merging a shard twice was not refused (${rc}):\n${out}\n${err}")
+endif()
