@@ -215,6 +215,7 @@ void RenderGameCabinInFlight(benchmark::State& state) {
     state.counters["draws"] = desktop->Renderer().LastStats().drawCalls;
     // 1 when the last frame had to draw the shadow map again (something in the sun's box moved).
     state.counters["shadow_redrawn"] = desktop->Renderer().LastStats().shadowRedraws;
+    state.counters["triangles"] = desktop->Renderer().LastStats().triangles;
     const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
     // Goal: 0 in a steady frame by the game's own code, drawing included; the driver's beside it.
     state.counters["allocs/frame"] = static_cast<double>(frameAllocations) / frames;

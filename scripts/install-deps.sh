@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-wqy-microhei fonts-noto-cjk
-  strace xvfb xauth xdotool
+  strace xvfb xauth xdotool time
   openssl python3
 )
 

@@ -41,22 +41,22 @@ layout(location = 13) in highp vec4 aTint;
 layout(location = 14) in highp vec3 aGlow;
 uniform highp mat4 uViewProj;
 uniform highp mat4 uLightViewProj;
+// The two flags ride in the fourth components of the world position and the normal: every
+// varying costs the software rasterizer memory for each triangle it holds.
+out highp vec4 vWorld;
+out highp vec4 vNormal;
 out highp vec4 vTint;
 out highp vec3 vGlow;
-out highp vec3 vWorld;
-out highp vec3 vNormal;
 out highp vec4 vLight;
 flat out highp vec4 vColor;
 flat out highp vec4 vEmissive;
-flat out highp vec2 vFlags;
 void main() {
     highp vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = iNormalMat * aNormal;
+    vWorld = vec4(w.xyz, iFlags.x);
+    vNormal = vec4(iNormalMat * aNormal, iFlags.y);
     vLight = uLightViewProj * w;
     vColor = iColor;
     vEmissive = iEmissive;
-    vFlags = iFlags;
     vTint = aTint;
     vGlow = aGlow;
     gl_Position = uViewProj * w;
@@ -64,14 +64,13 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(
+in vec4 vWorld;
+in vec4 vNormal;
 in vec4 vTint;
 in vec3 vGlow;
-in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vLight;
 flat in vec4 vColor;
 flat in vec4 vEmissive;
-flat in vec2 vFlags;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -89,31 +88,31 @@ uniform vec3 uPointColor[4];
 out vec4 fragColor;
 
 float shadowAt(vec3 n) {
-    if (uShadowMode == 0 || vFlags.y < 0.5) return 1.0;
+    if (uShadowMode == 0 || vNormal.w < 0.5) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = clamp(1.0 - dot(n, uSunDir), 0.0, 1.0);
     p.z -= 0.0008 + 0.002 * slope;
     if (uShadowMode == 1) return texture(uShadowMap, p);
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, p.z));
-    return sum / 9.0;
+    // Four filtered lookups 1.22 texels off the centre blur as widely as a 3 x 3 grid of them 1.5
+    // texels apart (the same spread, 1.29 texels), at under half the cost.
+    float d = uShadowTexel * 1.22;
+    return 0.25 * (texture(uShadowMap, vec3(p.x - d, p.y - d, p.z)) + texture(uShadowMap, vec3(p.x + d, p.y - d, p.z)) +
+                   texture(uShadowMap, vec3(p.x - d, p.y + d, p.z)) + texture(uShadowMap, vec3(p.x + d, p.y + d, p.z)));
 }
 
 void main() {
     vec3 base = vColor.rgb * vTint.rgb;
     float smoothness = vEmissive.a;
     vec3 lit;
-    if (vFlags.x > 0.5) {
+    if (vWorld.w > 0.5) {
         lit = base;
     } else {
-        vec3 n = normalize(vNormal);
+        vec3 n = normalize(vNormal.xyz);
         if (!gl_FrontFacing) n = -n;
         float ndl = max(dot(n, uSunDir), 0.0);
         float sh = mix(1.0, shadowAt(n), uShadowStrength);
-        vec3 v = normalize(uEye - vWorld);
+        vec3 v = normalize(uEye - vWorld.xyz);
         vec3 h = normalize(v + uSunDir);
         float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * smoothness) * smoothness * 0.5;
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
@@ -121,7 +120,7 @@ void main() {
         vec3 extra = vec3(0.0);
         for (int i = 0; i < 4; ++i) {
             if (i >= uPointCount) break;
-            vec3 d = uPointPos[i].xyz - vWorld;
+            vec3 d = uPointPos[i].xyz - vWorld.xyz;
             float dist = length(d);
             float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
             extra += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att;
@@ -130,7 +129,7 @@ void main() {
     }
     lit += vEmissive.rgb + vGlow;
     if (uFog != 0) {
-        float d = length(vWorld - uEye);
+        float d = length(vWorld.xyz - uEye);
         float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
                             : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
@@ -230,6 +229,9 @@ float lookAlpha(int look, float u, float v, int px, int py) {
     default: return 1.0f;
     }
 }
+
+// A round shape of fewer screen pixels of radius than this is drawn with its coarse mesh.
+constexpr float kCoarsePixels = 16.0f;
 
 void setMat4(int loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
 
@@ -395,6 +397,19 @@ void GlRenderer::UploadMeshes() {
         const bool twoSided = mesh == engine::MeshRenderer::Mesh::Plane || mesh == engine::MeshRenderer::Mesh::Quad;
         meshes.push_back(UploadMesh(pm.positions, pm.normals, &pm.uvs, pm.indices, twoSided));
     }
+    for (int i = 0; i < kPrimitiveCount; ++i) {
+        const auto mesh = static_cast<engine::MeshRenderer::Mesh>(i);
+        coarseSlot[static_cast<size_t>(i)] = i;
+        if (!engine::PrimitiveMesh::HasCoarse(mesh)) continue;
+        const auto& pm = engine::PrimitiveMesh::GetCoarse(mesh);
+        coarseSlot[static_cast<size_t>(i)] = static_cast<int>(meshes.size());
+        meshes.push_back(UploadMesh(pm.positions, pm.normals, &pm.uvs, pm.indices, false));
+    }
+    firstModelSlot = static_cast<int>(meshes.size());
+}
+
+int GlRenderer::CoarseSlot(int slot) const {
+    return slot < kPrimitiveCount ? coarseSlot[static_cast<size_t>(slot)] : slot;
 }
 
 int GlRenderer::MeshSlot(const engine::MeshRenderer& r) {
@@ -481,7 +496,9 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
         const engine::MeshRenderer* r = item.renderer;
         if (!r->castShadows || r->material.color.a < 0.5f || !lightVolume.Intersects(item.boundsMin, item.boundsMax))
             continue;
-        casters.push_back({static_cast<float>(item.mesh), static_cast<int>(&item - sceneItems.data())});
+        // At the map's few centimetres a texel, the coarse shapes cast the same shadow.
+        const int slot = CoarseSlot(item.mesh);
+        casters.push_back({static_cast<float>(slot), static_cast<int>(&item - sceneItems.data()), slot});
     }
     std::sort(casters.begin(), casters.end(), [](const DrawItem& x, const DrawItem& y) {
         return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
@@ -495,7 +512,7 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     mix(glm::value_ptr(lightViewProj), sizeof(Mat4));
     for (const DrawItem& c : casters) {
         const SceneItem& item = sceneItems[static_cast<size_t>(c.index)];
-        mix(&item.mesh, sizeof(item.mesh));
+        mix(&c.mesh, sizeof(c.mesh));
         mix(glm::value_ptr(item.model), sizeof(Mat4));
     }
     shadowsOn = true;
@@ -509,13 +526,22 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    // The light's view does not mirror: outward faces wind counter-clockwise. Of a closed shape only
+    // the faces towards the sun can be nearest to it, so the primitives' others are culled.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     UploadInstances(casters, shadowBatches);
     glUseProgram(depthShader.id());
     setMat4(du.lightViewProj, lightViewProj);
-    for (const Batch& batch : shadowBatches) DrawBatch(batch);
+    for (const Batch& batch : shadowBatches) {
+        // A model's pieces need not be closed (a one-sided wall still stops the sun): drawn whole.
+        if (meshes[static_cast<size_t>(batch.mesh)].twoSided || batch.mesh >= firstModelSlot) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        DrawBatch(batch);
+    }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -529,7 +555,9 @@ void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int heigh
     Vec3 forward = rot * Vec3(0, 0, 1);
     float aspect = camera.aspect();
     if (!camera.targetTexture && height > 0) aspect = static_cast<float>(width) / static_cast<float>(height);
-    Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
+    const Mat4 proj = camera.ProjectionMatrix(aspect);
+    Mat4 viewProj = proj * camera.WorldToCameraMatrix();
+    pixelsPerMetre = std::fabs(proj[1][1]) * 0.5f * static_cast<float>(height);
 
     GatherScene(camera);
     Mat4 lightViewProj(1.0f);
@@ -577,16 +605,22 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         if ((r->material.color.a < 0.999f) != transparent) continue;
         if (r->material.color.a <= 0.0f && glm::dot(r->material.emissive, r->material.emissive) <= 0.0f) continue;
         if (!view.Intersects(item.boundsMin, item.boundsMax)) continue;
+        // Round shapes that come out small on screen are drawn coarse: at under kCoarsePixels of
+        // radius the two outlines differ by less than half a pixel.
+        const Vec3 gap = glm::max(glm::max(item.boundsMin - eye, eye - item.boundsMax), Vec3(0.0f));
+        const float gapLength = glm::length(gap);
+        const float radius = 0.5f * glm::length(item.boundsMax - item.boundsMin);
+        const bool small = radius * pixelsPerMetre < kCoarsePixels * gapLength;
+        const int slot = small ? CoarseSlot(item.mesh) : item.mesh;
         float depth;
         if (transparent) {
             depth = glm::length(Vec3(item.model[3]) - eye);
         } else {
             // Near to far within each mesh (sorted below), so that hidden surfaces fail the depth test
             // before shading.
-            const Vec3 gap = glm::max(glm::max(item.boundsMin - eye, eye - item.boundsMax), Vec3(0.0f));
-            depth = std::min(glm::length(gap), 1e5f);
+            depth = std::min(gapLength, 1e5f);
         }
-        order.push_back({depth, static_cast<int>(&item - sceneItems.data())});
+        order.push_back({depth, static_cast<int>(&item - sceneItems.data()), slot});
     }
     if (order.empty()) return;
     if (transparent) {
@@ -598,9 +632,8 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     } else {
-        std::sort(order.begin(), order.end(), [this](const DrawItem& a, const DrawItem& b) {
-            const int ma = sceneItems[static_cast<size_t>(a.index)].mesh, mb = sceneItems[static_cast<size_t>(b.index)].mesh;
-            if (ma != mb) return ma < mb;
+        std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
             return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
         });
         glDisable(GL_BLEND);
@@ -688,8 +721,8 @@ void GlRenderer::UploadInstances(const std::vector<DrawItem>& chosen, std::vecto
                              Vec4(m.emissive, std::clamp(m.smoothness, 0.0f, 1.0f)),
                              Vec2(m.unlit ? 1.0f : 0.0f, item.renderer->receiveShadows ? 1.0f : 0.0f)});
         const int at = static_cast<int>(instances.size()) - 1;
-        if (!batches.empty() && batches.back().mesh == item.mesh) ++batches.back().count;
-        else batches.push_back({item.mesh, at, 1});
+        if (!batches.empty() && batches.back().mesh == d.mesh) ++batches.back().count;
+        else batches.push_back({d.mesh, at, 1});
     }
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -714,6 +747,7 @@ void GlRenderer::DrawBatch(const Batch& batch) {
     glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, flags)));
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, batch.count);
     ++stats.drawCalls;
+    stats.triangles += m.count / 3 * batch.count;
 }
 
 void GlRenderer::DrawSprites(const engine::Camera& camera, const Mat4& viewProj, Vec3 eye, Quat rotation) {

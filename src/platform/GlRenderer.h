@@ -22,6 +22,7 @@ public:
         int drawCalls = 0;
         int meshes = 0;
         int particles = 0;
+        int triangles = 0; // sent to be drawn, both passes
         int shadowRedraws = 0; // 0 when the shadow map of the last frame still held
     };
 
@@ -62,6 +63,7 @@ private:
     struct DrawItem {
         float depth;
         int index;
+        int mesh = 0; // the slot in `meshes` it is drawn with
     };
     // One mesh renderer as this camera sees it this frame.
     struct SceneItem {
@@ -85,6 +87,8 @@ private:
     };
 
     void UploadMeshes();
+    // The slot a mesh is drawn with when small on screen or in the shadow map.
+    int CoarseSlot(int slot) const;
     GpuMesh UploadMesh(const std::vector<engine::Vec3>& positions, const std::vector<engine::Vec3>& normals,
                        const std::vector<engine::Vec2>* uvs, const std::vector<uint32_t>& indices, bool twoSided,
                        const std::vector<engine::Vec4>* colors = nullptr,
@@ -108,6 +112,12 @@ private:
     GlShader meshShader, depthShader, spriteShader;
     std::vector<GpuMesh> meshes;
     std::unordered_map<uint64_t, int> modelSlots; // model piece id → mesh slot
+    // Each primitive's slot when drawn small: its coarse mesh, or itself where it has none.
+    std::array<int, kPrimitiveCount> coarseSlot{};
+    // Slots from here on hold model pieces; below it, the closed or two-sided primitives.
+    int firstModelSlot = kPrimitiveCount;
+    // Screen pixels per metre at one metre from the eye, for the view being drawn.
+    float pixelsPerMetre = 0.0f;
     unsigned shadowFbo = 0, shadowTex = 0;
     unsigned atlasTex = 0;
     unsigned spriteVao = 0, spriteVbo = 0;

@@ -139,13 +139,13 @@ void computeBounds(PrimitiveMesh& m) {
     }
 }
 
-PrimitiveMesh make(MeshRenderer::Mesh mesh) {
+PrimitiveMesh make(MeshRenderer::Mesh mesh, bool coarse) {
     PrimitiveMesh m;
     switch (mesh) {
     case MeshRenderer::Mesh::Box: m = box(); break;
-    case MeshRenderer::Mesh::Sphere: m = sphere(0.5f, 24, 16); break;
-    case MeshRenderer::Mesh::Capsule: m = capsule(24, 8); break;
-    case MeshRenderer::Mesh::Cylinder: m = cylinder(24); break;
+    case MeshRenderer::Mesh::Sphere: m = coarse ? sphere(0.5f, 12, 8) : sphere(0.5f, 24, 16); break;
+    case MeshRenderer::Mesh::Capsule: m = coarse ? capsule(12, 4) : capsule(24, 8); break;
+    case MeshRenderer::Mesh::Cylinder: m = coarse ? cylinder(12) : cylinder(24); break;
     case MeshRenderer::Mesh::Plane: addQuad(m, Vec3(0), Vec3(0.5f, 0, 0), Vec3(0, 0, 0.5f), Vec3(0, 1, 0)); break;
     case MeshRenderer::Mesh::Quad: addQuad(m, Vec3(0), Vec3(0.5f, 0, 0), Vec3(0, 0.5f, 0), Vec3(0, 0, -1)); break;
     }
@@ -157,9 +157,23 @@ PrimitiveMesh make(MeshRenderer::Mesh mesh) {
 
 const PrimitiveMesh& PrimitiveMesh::Get(MeshRenderer::Mesh mesh) {
     static const std::array<PrimitiveMesh, 6> meshes = {
-        make(MeshRenderer::Mesh::Box),      make(MeshRenderer::Mesh::Sphere), make(MeshRenderer::Mesh::Capsule),
-        make(MeshRenderer::Mesh::Cylinder), make(MeshRenderer::Mesh::Plane),  make(MeshRenderer::Mesh::Quad)};
+        make(MeshRenderer::Mesh::Box, false),      make(MeshRenderer::Mesh::Sphere, false),
+        make(MeshRenderer::Mesh::Capsule, false),  make(MeshRenderer::Mesh::Cylinder, false),
+        make(MeshRenderer::Mesh::Plane, false),    make(MeshRenderer::Mesh::Quad, false)};
     return meshes[static_cast<size_t>(mesh)];
+}
+
+const PrimitiveMesh& PrimitiveMesh::GetCoarse(MeshRenderer::Mesh mesh) {
+    static const std::array<PrimitiveMesh, 6> meshes = {
+        make(MeshRenderer::Mesh::Box, true),      make(MeshRenderer::Mesh::Sphere, true),
+        make(MeshRenderer::Mesh::Capsule, true),  make(MeshRenderer::Mesh::Cylinder, true),
+        make(MeshRenderer::Mesh::Plane, true),    make(MeshRenderer::Mesh::Quad, true)};
+    return meshes[static_cast<size_t>(mesh)];
+}
+
+bool PrimitiveMesh::HasCoarse(MeshRenderer::Mesh mesh) {
+    return mesh == MeshRenderer::Mesh::Sphere || mesh == MeshRenderer::Mesh::Capsule ||
+           mesh == MeshRenderer::Mesh::Cylinder;
 }
 
 } // namespace engine

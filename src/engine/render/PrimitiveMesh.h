@@ -17,6 +17,10 @@ struct PrimitiveMesh {
     Vec3 boundsMax{0.0f};
 
     static const PrimitiveMesh& Get(MeshRenderer::Mesh mesh);
+    // The same shape with half the segments each way, for what is drawn small: far away, or into
+    // the shadow map. Only the round shapes differ from Get.
+    static const PrimitiveMesh& GetCoarse(MeshRenderer::Mesh mesh);
+    static bool HasCoarse(MeshRenderer::Mesh mesh);
 };
 
 } // namespace engine
