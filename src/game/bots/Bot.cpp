@@ -412,6 +412,7 @@ bool Bot::GoToTask(InteractionPoint* point) {
 }
 
 bool Bot::ChooseTask() {
+    allPoints.clear();
     gameObject()->scene()->FindObjectsOfType(allPoints, false);
     candidates.clear();
     const Vec3 here = transform()->position();
@@ -540,6 +541,7 @@ bool Bot::TryChooseDepartureTask() {
         if (other != this && other->IsActiveAndEnabled() && other->task && other->task->Type == InteractableType::Lever &&
             other->CanStartFlight())
             return false;
+    allPoints.clear();
     gameObject()->scene()->FindObjectsOfType(allPoints, false);
     candidates.clear();
     const Vec3 here = transform()->position();
@@ -591,6 +593,7 @@ void Bot::CheckNearby() {
 void Bot::CollectGunPoints() {
     if (gunPointsCollected) return;
     gunPointsCollected = true;
+    allPoints.clear();
     gameObject()->scene()->FindObjectsOfType(allPoints, true);
     for (InteractionPoint* p : allPoints)
         if (IsGunMount(p->Type)) stationGunPoints.push_back(p);
@@ -599,6 +602,7 @@ void Bot::CollectGunPoints() {
 AIHelicopter* Bot::FindStationEnemy(MachineGun* gun) {
     if (Now() >= nextStationEnemyScan) {
         nextStationEnemyScan = Now() + 0.75f;
+        stationEnemies.clear();
         gameObject()->scene()->FindObjectsOfType(stationEnemies, true);
     }
     auto usable = [gun](const AIHelicopter* h) {

@@ -15,7 +15,10 @@
 #include "game/progression/CustomizationPanelScope.h"
 #include "game/progression/GlassesUI.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace game {
 
@@ -26,6 +29,42 @@ namespace {
 
 constexpr PurchaseCategory AllCategories[] = {PurchaseCategory::Glasses, PurchaseCategory::Skill,
                                               PurchaseCategory::Passive};
+
+// A stored key spelled into a caller's buffer, so asking whether an item is locked (the in-flight
+// offers ask every frame) touches no heap. Category names and indices are short: 64 bytes is ample.
+struct KeyText {
+    char text[64];
+    std::size_t size = 0;
+    void Append(std::string_view part) {
+        const std::size_t n = std::min(part.size(), sizeof text - size);
+        std::memcpy(text + size, part.data(), n);
+        size += n;
+    }
+    void Append(int number) {
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, number);
+        Append(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+    }
+    std::string_view View() const { return {text, size}; }
+};
+
+KeyText UnlockKeyText(PurchaseCategory category, int index) {
+    KeyText k;
+    k.Append(PurchaseCategoryName(category));
+    k.Append("_");
+    k.Append(index);
+    k.Append("_Unlocked");
+    return k;
+}
+
+KeyText OldUnlockKeyText(PurchaseCategory category, int index) {
+    KeyText k;
+    k.Append("Unlock_");
+    k.Append(PurchaseCategoryName(category));
+    k.Append("_");
+    k.Append(index);
+    return k;
+}
 
 void SetShown(engine::GameObject* g, bool shown) {
     if (g && g->activeSelf() != shown) g->SetActive(shown);
@@ -73,18 +112,18 @@ bool CustomizationManager::IsValid(PurchaseCategory category, int index) const {
 }
 
 std::string CustomizationManager::UnlockKey(PurchaseCategory category, int index) {
-    return std::string(PurchaseCategoryName(category)) + "_" + std::to_string(index) + "_Unlocked";
+    return std::string(UnlockKeyText(category, index).View());
 }
 
 std::string CustomizationManager::OldUnlockKey(PurchaseCategory category, int index) {
-    return std::string("Unlock_") + PurchaseCategoryName(category) + "_" + std::to_string(index);
+    return std::string(OldUnlockKeyText(category, index).View());
 }
 
 bool CustomizationManager::IsItemLocked(PurchaseCategory category, int index) const {
     if (!IsValid(category, index)) return true;
-    std::string key = UnlockKey(category, index);
-    if (!engine::Prefs::HasKey(key)) key = OldUnlockKey(category, index);
-    return engine::Prefs::GetInt(key, 0) == 0;
+    const KeyText key = UnlockKeyText(category, index);
+    if (engine::Prefs::HasKey(key.View())) return engine::Prefs::GetInt(key.View(), 0) == 0;
+    return engine::Prefs::GetInt(OldUnlockKeyText(category, index).View(), 0) == 0;
 }
 
 void CustomizationManager::UnlockItem(PurchaseCategory category, int index) {

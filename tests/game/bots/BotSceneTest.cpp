@@ -264,6 +264,28 @@ TEST(BotTasks, NearestCandidateFirstFetchingTheToolItLacks) {
     EXPECT_TRUE(bot->pickingUp);
 }
 
+TEST(BotTasks, ChoosingAgainAfterAPointIsRemovedSeesOnlyThePointsStillThere) {
+    Crew c;
+    Bot* bot = c.Spawn(Vec3(2.0f, 0.0f, 9.0f));
+    bot->hasExtinguisher = true;
+    bot->thinkTimer = 100.0f;
+    c.timeline().TriggerFire(2);
+    ASSERT_TRUE(bot->ChooseTask());
+    EXPECT_EQ(bot->task.Get(), c.Point(InteractableType::Fires, 2));
+
+    // A point the last look saw goes away; the next look must not reach for it.
+    InteractionPoint* gone = c.Point(InteractableType::Fires, 0);
+    ASSERT_NE(gone, nullptr);
+    c.world.scene().Destroy(gone->gameObject());
+    c.world.scene().FlushDestroys();
+    bot->task = nullptr;
+    for (int look = 0; look < 3; ++look) {
+        ASSERT_TRUE(bot->ChooseTask());
+        EXPECT_EQ(bot->task.Get(), c.Point(InteractableType::Fires, 2));
+        bot->task = nullptr;
+    }
+}
+
 TEST(BotTasks, RepairsAStrikeEvery0Point4SecondsAndExtinguishesAUnitEvery0Point6) {
     Crew c;
     Bot* bot = c.Spawn(Vec3(2.0f, 0.0f, 10.9f));
