@@ -21,6 +21,9 @@
 
 namespace engine::physics_detail {
 
+// Routes the physics library's memory through recycled blocks (once; no-op under AddressSanitizer).
+void InstallPhysicsMemory();
+
 inline btVector3 Bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 inline btQuaternion Bt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Vec3 Gl(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }

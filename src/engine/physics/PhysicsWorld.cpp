@@ -35,7 +35,8 @@ using physics_detail::BodyState;
 using physics_detail::ColliderState;
 using physics_detail::Impl;
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : owner(scene), impl(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : owner(scene), impl((physics_detail::InstallPhysicsMemory(), std::make_unique<Impl>(*this))) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& c : impl->colliders) c->collider->state = nullptr, c->collider->world = nullptr;
