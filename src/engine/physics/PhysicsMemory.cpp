@@ -8,6 +8,8 @@
 #include <mutex>
 
 namespace engine::physics_detail {
+// Under AddressSanitizer the library keeps the system allocator, so that its checks see every block.
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
 // Every block starts with this header, so that a block can be told from one the library took from
@@ -82,10 +84,10 @@ void Release(void* p) {
 }
 
 } // namespace
+#endif
 
 void InstallPhysicsMemory() {
 #if !defined(__SANITIZE_ADDRESS__)
-    // Under AddressSanitizer the library keeps the system allocator, so that its checks see every block.
     static const bool installed = [] {
         btAlignedAllocSetCustom(Allocate, Release);
         return true;
