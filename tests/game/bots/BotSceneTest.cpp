@@ -1,4 +1,4 @@
-#include "FlowFixture.h"
+#include "../flow/FlowFixture.h"
 #include "support/ReturningPlayer.h"
 #include "content/GameScene.h"
 #include "engine/GameObject.h"
