@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScriptRunner.h"
 #include "app/Simulator.h"
 #include "app/StateDump.h"
@@ -18,6 +21,9 @@
 #include <vector>
 #include <cstdio>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <iostream>
 
 namespace app {
@@ -148,6 +154,41 @@ int RunSimulate(const std::vector<std::string>& args) {
     return CheckOutput(options->mergeDirs.empty() ? Simulator::Run(*options, std::cout) : Simulator::Merge(*options, std::cout));
 }
 
+// Writes the state the run ended in (--dump FILE); false with a message when it could not.
+bool WriteDump(const std::string& path, const engine::Scene* scene) {
+    std::ofstream f(path);
+    f << StateDump::Capture(scene).dump(2) << '\n';
+    f.close();
+    if (f.fail()) {
+        std::cerr << "skycrew: the state could not be written to " << path << '\n';
+        return false;
+    }
+    return true;
+}
+
+// `skycrew --replay FILE`: a recording played again, headless or in a window at its own pace.
+int RunReplay(const Options& o, const platform::PresenterFactory& openWindow) {
+    ReplayFile recording;
+    std::string error;
+    if (!ReplayFile::Load(o.replayPath, recording, error)) {
+        std::cerr << "skycrew: " << error << '\n';
+        return 2;
+    }
+    std::unique_ptr<Presenter> presenter;
+    if (o.window) {
+        // The window of the recording's size, taking no input: the game sees only what was recorded.
+        if (openWindow) presenter = openWindow(platform::WindowOptions{recording.screen.width, recording.screen.height, false, false, true});
+        if (!presenter) {
+            std::cerr << "skycrew: --window was asked for but no window could be opened\n";
+            return 1;
+        }
+    }
+    ReplayPlayer player(recording, o.replayPath);
+    std::optional<std::filesystem::path> dump;
+    if (!o.dumpPath.empty()) dump = o.dumpPath;
+    return ReplayPlayer::ExitCode(player.Play(presenter.get(), dump, std::cerr));
+}
+
 int RunWindow(GameSession& session) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -178,6 +219,15 @@ int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& open
         return CheckOutput(0);
     }
     engine::Log::SetLevel(options->logLevel);
+    // A recording is refused at once when it could not be kept, not after the run.
+    if (!options->recordPath.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(options->recordPath).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            std::cerr << "skycrew: --record " << options->recordPath << ": there is no folder " << folder.string() << '\n';
+            return 2;
+        }
+    }
     if (options->seed) engine::Random::InitState(*options->seed);
     // Without --touch the layout follows the devices in use: first person with a mouse, the
     // on-screen controls once the screen is touched.
@@ -187,6 +237,8 @@ int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& open
         engine::Log::Error("skycrew: " + rulesError);
         return 1;
     }
+
+    if (!options->replayPath.empty()) return CheckOutput(RunReplay(*options, openWindow));
 
     const bool wantWindow = options->scriptPath.empty() ? !options->headless : options->window;
     std::unique_ptr<Presenter> presenter;
@@ -199,13 +251,37 @@ int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& open
         if (!presenter) engine::Log::Info("No display available: playing a headless demo flight instead.");
     }
 
-    GameSession session(options->prefsDir, presenter.get());
-    if (!options->scriptPath.empty()) {
-        ScriptRunner runner(session, std::cout, std::cerr);
-        return CheckOutput(runner.RunFile(options->scriptPath));
+    std::optional<ReplayRecorder> recorder;
+    if (!options->recordPath.empty()) {
+        const std::string origin = !options->scriptPath.empty() ? "script " + std::filesystem::path(options->scriptPath).filename().string()
+                                 : presenter                    ? std::string("window")
+                                                                : std::string("demo");
+        recorder.emplace(options->recordPath, origin, options->seed, options->touch);
     }
-    if (presenter) return RunWindow(session);
-    return CheckOutput(RunHeadless(session));
+    int rc = 0;
+    {
+        GameSession session(options->prefsDir, presenter.get());
+        if (!options->scriptPath.empty()) {
+            ScriptRunner runner(session, std::cout, std::cerr);
+            rc = runner.RunFile(options->scriptPath);
+        } else if (presenter) {
+            rc = RunWindow(session);
+        } else {
+            rc = RunHeadless(session);
+        }
+        if (!options->dumpPath.empty() && !WriteDump(options->dumpPath, session.Scene()) && rc == 0) rc = 1;
+    }
+    if (recorder) {
+        std::string why;
+        if (!recorder->Save(why)) {
+            std::cerr << "skycrew: " << why << '\n';
+            if (rc == 0) rc = 1;
+        } else {
+            engine::Log::Info("Recorded " + std::to_string(recorder->Recording().frames.size()) + " frames into " +
+                              options->recordPath + " (watch them: skycrew --replay " + options->recordPath + " --window)");
+        }
+    }
+    return CheckOutput(rc);
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 #include "app/AnalyticsEventLog.h"
+#include "app/ReplayRecorder.h"
 #include "content/Scenes.h"
 #include "engine/Input.h"
 #include "engine/Prefs.h"
@@ -18,12 +19,14 @@ GameSession::GameSession(const std::filesystem::path& dir, Presenter* p)
 }
 
 GameSession::~GameSession() {
+    if (ReplayRecorder* recorder = ReplayRecorder::Current()) recorder->SessionEnding(engine->scene());
     game::AnalyticsManager::OnApplicationQuit();
     engine.reset();
     engine::Prefs::Save();
 }
 
 void GameSession::Boot() {
+    if (ReplayRecorder* recorder = ReplayRecorder::Current()) recorder->SessionBooting(prefsDir);
     engine::Prefs::Open(prefsDir);
     game::LocalizationManager::ResetInstance();
     engine::Time::Reset();
@@ -37,7 +40,9 @@ void GameSession::Boot() {
     content::RegisterScenes(*engine);
     if (presenter) {
         engine->SetInputHook([this] {
+            pumping = true;
             windowOpen = presenter->PumpEvents() && windowOpen;
+            pumping = false;
             engine::Canvas::SetScreenSize(presenter->ScreenSize());
         });
         engine->SetRenderHook([this] {

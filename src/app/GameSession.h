@@ -30,6 +30,9 @@ public:
     bool Frame(float dt);
     // Stops the game as a process exit would (saving preferences) and starts it again.
     void Relaunch();
+    // True while the window's events are being routed at the start of a frame: what reaches
+    // the game then is the player's input (recordings keep it; replays keep it out).
+    static bool PumpingEvents() { return pumping; }
 
 private:
     void Boot();
@@ -37,6 +40,7 @@ private:
     Presenter* presenter;
     std::unique_ptr<engine::Engine> engine;
     bool windowOpen = true;
+    static inline bool pumping = false;
 };
 
 } // namespace app

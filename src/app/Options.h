@@ -17,6 +17,9 @@ struct Options {
     engine::Log::Level logLevel = engine::Log::Level::Info; // lowest level written to stderr
     bool help = false;
     bool scriptHelp = false;    // print the scripted-play commands
+    std::string recordPath;     // --record FILE: keep the run for a replay
+    std::string replayPath;     // --replay FILE: play a recorded run again
+    std::string dumpPath;       // --dump FILE: the state the run ended in, as JSON
 
     // Parses argv; on a bad argument returns none and sets error to a one-line message.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

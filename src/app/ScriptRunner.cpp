@@ -1,4 +1,5 @@
 #include "app/ScriptRunner.h"
+#include "app/ReplayRecorder.h"
 #include "engine/RegularFile.h"
 #include <algorithm>
 #include <charconv>
@@ -99,11 +100,26 @@ bool ScriptRunner::Compare(const nlohmann::json& actual, const std::string& op, 
 }
 
 bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
+    const std::string expanded = Expand(line);
     std::optional<ScriptCall> call;
-    if (!commands.Parse(Expand(line), call, error)) return false;
+    if (!commands.Parse(expanded, call, error)) return false;
     if (!call) return true;
     call->Attach(session, out);
-    if (call->Command().run(*call)) return true;
+    // A recording keeps the lines run from the top (a replay runs them again at the same frame).
+    static int depth = 0;
+    ReplayRecorder* recorder = depth == 0 ? ReplayRecorder::Current() : nullptr;
+    if (recorder) recorder->LineStarting(expanded, call->Command().name);
+    ++depth;
+    bool ok = false;
+    try {
+        ok = call->Command().run(*call);
+    } catch (...) {
+        --depth;
+        throw;
+    }
+    --depth;
+    if (recorder) recorder->LineDone(ok);
+    if (ok) return true;
     error = call->Error();
     return false;
 }

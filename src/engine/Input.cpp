@@ -10,6 +10,7 @@ constexpr std::array<std::string_view, Input::ButtonCount> kButtons = {"Fire1", 
 constexpr std::array<const char*, static_cast<int>(KeyCode::Count)> kKeys = {
     "None", "W", "A", "S", "D", "E", "F", "G", "Q", "R", "Space", "LeftShift", "Escape", "Return", "Tab",
     "Alpha1", "Alpha2", "Alpha3", "Alpha4", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "F11"};
+static_assert(Input::SourceCount == static_cast<int>(Input::Source::Count));
 } // namespace
 
 int Input::AxisIndex(std::string_view axis) {
@@ -78,7 +79,32 @@ void Input::SetKey(KeyCode key, bool down) {
     if (down) keysTapped[static_cast<size_t>(key)] = true;
 }
 
+Input::Snapshot Input::Capture() {
+    Snapshot s;
+    s.axes = axes;
+    s.buttons = buttonsRaw;
+    s.buttonsTapped = buttonsTapped;
+    s.keys = keysRaw;
+    s.keysTapped = keysTapped;
+    s.mousePosition = mousePosition;
+    s.mobileMode = mobileMode;
+    s.mobilePinned = mobilePinned;
+    return s;
+}
+
+void Input::Restore(const Snapshot& s) {
+    axes = s.axes;
+    buttonsRaw = s.buttons;
+    buttonsTapped = s.buttonsTapped;
+    keysRaw = s.keys;
+    keysTapped = s.keysTapped;
+    mousePosition = s.mousePosition;
+    mobileMode = s.mobileMode;
+    mobilePinned = s.mobilePinned;
+}
+
 void Input::BeginFrame() {
+    if (frameHook) frameHook();
     buttonsPrev = buttonsNow;
     for (size_t b = 0; b < buttonsNow.size(); ++b) {
         bool down = false;

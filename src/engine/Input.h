@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Math.h"
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ class Input {
 public:
     static constexpr int AxisCount = 6;
     static constexpr int ButtonCount = 4;
+    static constexpr int KeyCount = static_cast<int>(KeyCode::Count);
 
     // Axis names: "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Horz1", "Vert1".
     static float GetAxis(std::string_view axis);
@@ -47,6 +49,26 @@ public:
     static void BeginFrame();
     static void Reset();
 
+    // ---- recording and replay ----
+    static constexpr int SourceCount = 4;
+    // Everything the sources have fed since the last latch: the whole of a frame's input.
+    struct Snapshot {
+        std::array<std::array<float, AxisCount>, SourceCount> axes{};
+        std::array<std::array<bool, ButtonCount>, SourceCount> buttons{};
+        std::array<bool, ButtonCount> buttonsTapped{};
+        std::array<bool, KeyCount> keys{}, keysTapped{};
+        Vec2 mousePosition{0.0f};
+        bool mobileMode = false;
+        bool mobilePinned = false;
+        bool operator==(const Snapshot&) const = default;
+    };
+    static Snapshot Capture();
+    static void Restore(const Snapshot& snapshot);
+    // Runs once a frame just before the edges latch, after the devices were sampled: a recording
+    // reads the frame's input there, a replay puts the recorded input in its place. Empty: none.
+    using FrameHook = std::function<void()>;
+    static void SetFrameHook(FrameHook hook) { frameHook = std::move(hook); }
+
     // Cursor state asked for by the game; the desktop shell applies it.
     static bool CursorLocked() { return cursorLocked; }
     static bool CursorVisible() { return cursorVisible; }
@@ -73,6 +95,7 @@ private:
     static inline bool cursorVisible = true;
     static inline bool mobileMode = false;
     static inline bool mobilePinned = false;
+    static inline FrameHook frameHook;
 };
 
 } // namespace engine

@@ -241,6 +241,7 @@ void collect(const Canvas* canvas, GameObject* g, const Rect& parentRect, Vec2 p
 
 Selectable* pressed = nullptr;
 Ref<Selectable> pressedRef;
+UiEvents::PointerHook pointerHook;
 } // namespace
 
 void UiEvents::CollectPaintOrder(const Scene& scene, std::vector<Item>& out) {
@@ -306,7 +307,10 @@ Vec2 toCanvas(Selectable* s, Vec2 px) {
 }
 } // namespace
 
+void UiEvents::SetPointerHook(PointerHook hook) { pointerHook = std::move(hook); }
+
 void UiEvents::PointerDown(const Scene& scene, Vec2 px) {
+    if (pointerHook && !pointerHook(PointerPhase::Down, px)) return;
     Selectable* s = HitTest(scene, px);
     pressedRef = s;
     pressed = s;
@@ -314,10 +318,12 @@ void UiEvents::PointerDown(const Scene& scene, Vec2 px) {
 }
 
 void UiEvents::PointerMove(const Scene&, Vec2 px) {
+    if (pointerHook && !pointerHook(PointerPhase::Move, px)) return;
     if (Selectable* s = pressedRef.Get(); s && s == pressed) s->OnPointerDrag(toCanvas(s, px));
 }
 
 void UiEvents::PointerUp(const Scene& scene, Vec2 px) {
+    if (pointerHook && !pointerHook(PointerPhase::Up, px)) return;
     Selectable* s = pressedRef.Get();
     pressedRef = nullptr;
     pressed = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Math.h"
 #include "engine/ui/RectTransform.h"
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     static void PointerMove(const Scene& scene, Vec2 screenPixels);
     static void PointerUp(const Scene& scene, Vec2 screenPixels);
     static void ResetPointer();
+
+    // Sees every pointer event before it is handled (recording and replay); an event for which
+    // it answers false is dropped. Empty: none.
+    enum class PointerPhase : uint8_t { Down, Move, Up };
+    using PointerHook = std::function<bool(PointerPhase phase, Vec2 screenPixels)>;
+    static void SetPointerHook(PointerHook hook);
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
+#include "engine/WallClock.h"
 #include "game/analytics/AnalyticsJson.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
@@ -24,13 +25,8 @@ const std::array<const char*, 6> AnalyticsManager::UpgradeIds{"extinguish_system
 
 namespace {
 std::string LocalDate(int dayOffset) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() +
-                                                                 std::chrono::hours(24 * dayOffset));
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
-    return buffer;
+    const int64_t now = engine::WallClock::NowNanoseconds() / 1000000000 + int64_t{86400} * dayOffset;
+    return engine::WallClock::LocalDate(now, true);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "game/progression/DailyRewardManager.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
+#include "engine/WallClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/progression/CurrencyManager.h"
@@ -18,7 +19,7 @@ std::string DailyRewardManager::FormatUtcDate(std::chrono::system_clock::time_po
 }
 
 std::string DailyRewardManager::TodayUtc() {
-    return FormatUtcDate(clock ? clock() : std::chrono::system_clock::now());
+    return FormatUtcDate(clock ? clock() : engine::WallClock::Now());
 }
 
 void DailyRewardManager::SetClock(Clock c) { clock = std::move(c); }

@@ -1,0 +1,89 @@
+#pragma once
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/ui/UiEvents.h"
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+// A recorded run of the game: what it started from (seed, generator, stored preferences, screen,
+// options) and everything it was fed (each frame's time and input, pointer events on the UI
+// canvas, script lines, calendar-clock readings), with the state it ended in. Binary, versioned,
+// little-endian; the reader bounds every count and length by the bytes that are really there.
+struct ReplayFile {
+    static constexpr std::string_view Magic = "SKYCREW-REPLAY\n";
+    static constexpr uint32_t FormatVersion = 1;
+    static constexpr std::size_t MaxFileBytes = 512u * 1024u * 1024u;
+    // A day of frames at 60 a second, several times over: anything beyond is not a recording.
+    static constexpr uint32_t MaxFrames = 86400u * 60u * 4u;
+    static constexpr uint32_t MaxTextBytes = 64u * 1024u * 1024u;
+
+    struct Pointer {
+        engine::UiEvents::PointerPhase phase = engine::UiEvents::PointerPhase::Down;
+        engine::Vec2 position{0.0f};
+        bool operator==(const Pointer&) const = default;
+    };
+    struct Screen {
+        engine::Vec2 canvasSize{1920.0f, 1080.0f};
+        int width = 1280, height = 720;
+        bool fullScreen = false;
+        bool operator==(const Screen&) const = default;
+    };
+    struct Frame {
+        float dt = 0.0f;                 // unscaled seconds, as the engine took them
+        uint32_t randomCheck = 0;        // the shared generator's next draw as the frame began
+        engine::Input::Snapshot input;
+        Screen screen;
+        std::vector<Pointer> pointer;    // UI canvas events the shell routed this frame
+        bool operator==(const Frame&) const = default;
+    };
+    // A script line (as expanded) that ran before frame `beforeFrame`, and whether it succeeded.
+    struct Line {
+        uint32_t beforeFrame = 0;
+        std::string text;
+        bool ok = true;
+        bool operator==(const Line&) const = default;
+    };
+    enum class ClockKind : uint8_t { Now, UtcOffset };
+    struct ClockRead {
+        ClockKind kind = ClockKind::Now;
+        int64_t value = 0;
+        bool operator==(const ClockRead&) const = default;
+    };
+    struct Resolution {
+        int width = 0, height = 0, refreshRate = 0;
+        bool operator==(const Resolution&) const = default;
+    };
+
+    std::string gameVersion;
+    std::string origin;                  // "script NAME", "window", "demo", "simulate ..."
+    int64_t recordedAtNanoseconds = 0;   // the calendar clock at the start (for people)
+    std::optional<uint32_t> seed;        // --seed as given
+    std::string randomState;             // the shared generator's whole state at the start
+    bool touch = false;                  // --touch
+    std::optional<std::string> prefs;    // prefs.json as it was at the start; none: no file
+    Screen screen;                       // at the start
+    std::vector<Resolution> resolutions;
+    std::vector<Frame> frames;
+    std::vector<Line> lines;
+    std::vector<ClockRead> clockReads;
+    bool killed = false;                 // the run ended by a kill (nothing saved)
+    std::string endState;                // the state dump (JSON) it ended in
+
+    bool operator==(const ReplayFile&) const = default;
+
+    std::string Encode() const;
+    // Reads a recording from bytes. False with `error` saying what is wrong (no file name).
+    static bool Decode(std::string_view bytes, ReplayFile& out, std::string& error);
+    // Writes through a temporary file and a rename; false with a message naming the file.
+    bool Save(const std::filesystem::path& path, std::string& error) const;
+    // Reads and decodes; false with a message naming the file and what is wrong with it.
+    static bool Load(const std::filesystem::path& path, ReplayFile& out, std::string& error);
+};
+
+} // namespace app
