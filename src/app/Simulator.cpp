@@ -1,6 +1,7 @@
 #include "app/Simulator.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
+#include "app/SimulateTails.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/flight/FlightEconomy.h"
@@ -254,7 +255,7 @@ int Simulator::Run(const SimulateOptions& o, std::ostream& out) {
         return 1;
     }
     out << SimulateSummary::Table(summary);
-    return 0;
+    return SimulateTails::Record(o, rows, out);
 }
 
 int Simulator::Merge(const SimulateOptions& o, std::ostream& out) {
