@@ -323,7 +323,7 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayFile& out, std::string& er
     std::string prefs = r.Str("the stored preferences", 16u * 1024u * 1024u);
     if (hasPrefs) f.prefs = std::move(prefs);
     f.screen = readScreen(r);
-    const uint32_t resolutions = r.Count("the resolutions", 12, 4096);
+    const uint32_t resolutions = r.Count("the resolution count", 12, 4096);
     for (uint32_t i = 0; r.ok() && i < resolutions; ++i) {
         Resolution res;
         res.width = r.I32("a resolution");
@@ -331,7 +331,7 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayFile& out, std::string& er
         res.refreshRate = r.I32("a resolution");
         f.resolutions.push_back(res);
     }
-    const uint32_t clocks = r.Count("the clock readings", 9, MaxFrames);
+    const uint32_t clocks = r.Count("the clock reading count", 9, MaxFrames);
     f.clockReads.reserve(clocks);
     for (uint32_t i = 0; r.ok() && i < clocks; ++i) {
         ClockRead c;
@@ -341,7 +341,7 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayFile& out, std::string& er
         c.value = r.I64("a clock reading");
         f.clockReads.push_back(c);
     }
-    const uint32_t lines = r.Count("the script lines", 9, MaxFrames);
+    const uint32_t lines = r.Count("the script line count", 9, MaxFrames);
     f.lines.reserve(lines);
     for (uint32_t i = 0; r.ok() && i < lines; ++i) {
         Line l;
@@ -352,7 +352,7 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayFile& out, std::string& er
             r.Fail("the script lines are out of order");
         f.lines.push_back(std::move(l));
     }
-    const uint32_t frames = r.Count("the frames", 9, MaxFrames);
+    const uint32_t frames = r.Count("the frame count", 9, MaxFrames);
     f.frames.reserve(frames);
     engine::Input::Snapshot input;
     Screen shown = f.screen;
@@ -367,7 +367,7 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayFile& out, std::string& er
         fr.input = (flags & InputChanged) ? readInput(r) : input;
         fr.screen = (flags & ScreenChanged) ? readScreen(r) : shown;
         if (flags & HasPointer) {
-            const uint32_t n = r.Count("a frame's pointer events", 9, 1u << 20);
+            const uint32_t n = r.Count("a frame's pointer event count", 9, 1u << 20);
             if (r.ok() && n == 0) r.Fail("frame " + std::to_string(i) + " announces pointer events but has none");
             fr.pointer.reserve(n);
             for (uint32_t k = 0; r.ok() && k < n; ++k) {

@@ -25,6 +25,13 @@ TEST(OptionsTest, ParsesWhatTheCommandLineOffersAndRefusesTheRest) {
         {{"--seed", "seven"}, false, "whole number"},
         {{"--fly"}, false, "unknown option '--fly'"},
         {{"--script", "a", "--window", "--headless"}, false, "exclude each other"},
+        {{"--record", "r.replay", "--script", "a.play", "--dump", "end.json"}, true, ""},
+        {{"--replay", "r.replay", "--window", "--dump", "end.json"}, true, ""},
+        {{"--record"}, false, "--record needs a file"},
+        {{"--replay", "r", "--script", "a"}, false, "--script does not go with --replay"},
+        {{"--replay", "r", "--record", "s"}, false, "--record does not go with --replay"},
+        {{"--replay", "r", "--seed", "3"}, false, "--seed does not go with --replay: the recording holds the seed"},
+        {{"--replay", "r", "--prefs", "/tmp/x"}, false, "--prefs does not go with --replay"},
     };
     for (const auto& c : cases) {
         std::string error;
