@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/UrlOpener.h"
 #include "game/flight/FlightRules.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
@@ -21,6 +22,7 @@
 #include <vector>
 #include <cstdio>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -166,6 +168,23 @@ bool WriteDump(const std::string& path, const engine::Scene* scene) {
     return true;
 }
 
+// The version check's answer comes at whatever frame the network brings it: a run that is
+// recorded or replayed goes without it, so that no frame depends on the network.
+void NoVersionCheck() {
+    const char* url = std::getenv("SKYCREW_VERSION_URL");
+    if (url && *url) engine::Log::Info("The version check is off while a run is recorded or replayed.");
+    ::setenv("SKYCREW_VERSION_URL", "", 1);
+}
+
+// A replay in a window opens no browser for the links the player opened: it only says so.
+class ReplayUrlOpener : public engine::UrlOpener {
+public:
+    bool Open(const std::string& url) override {
+        engine::Log::Info("The recorded run opened " + url + " here.");
+        return true;
+    }
+};
+
 // `skycrew --replay FILE`: a recording played again, headless or in a window at its own pace.
 int RunReplay(const Options& o, const platform::PresenterFactory& openWindow) {
     ReplayFile recording;
@@ -183,6 +202,14 @@ int RunReplay(const Options& o, const platform::PresenterFactory& openWindow) {
             return 1;
         }
     }
+    NoVersionCheck();
+    ReplayUrlOpener opener;
+    engine::UrlOpener* before = engine::UrlOpener::Installed();
+    engine::UrlOpener::Install(&opener);
+    struct PutBack {
+        engine::UrlOpener* opener;
+        ~PutBack() { engine::UrlOpener::Install(opener); }
+    } putBack{before};
     ReplayPlayer player(recording, o.replayPath);
     std::optional<std::filesystem::path> dump;
     if (!o.dumpPath.empty()) dump = o.dumpPath;
@@ -256,6 +283,7 @@ int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& open
         const std::string origin = !options->scriptPath.empty() ? "script " + std::filesystem::path(options->scriptPath).filename().string()
                                  : presenter                    ? std::string("window")
                                                                 : std::string("demo");
+        NoVersionCheck();
         recorder.emplace(options->recordPath, origin, options->seed, options->touch);
     }
     int rc = 0;

@@ -3,6 +3,7 @@
 #include "app/Simulator.h"
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 int flyAndRecord(const SimulateOptions& o, const SimulateTails::Tail& t, const fs::path& file) {
     const std::string origin = "simulate: route " + std::to_string(t.route) + ", flight " + std::to_string(t.index) +
                                " (seed " + std::to_string(t.seed) + "), the " + t.which + " profit of its batch";
+    // The version check's answer would come at no fixed frame: a recorded flight goes without it.
+    ::setenv("SKYCREW_VERSION_URL", "", 1);
     ReplayRecorder recorder(file, origin, t.seed, false);
     const fs::path prefs = o.outDir / fs::path(".prefs-replay-" + std::to_string(t.route) + "-" + std::to_string(t.index));
     const FlightRow row = Simulator::FlyOne(o, t.route, t.index, prefs);
