@@ -204,6 +204,17 @@ engine::Input::Snapshot readInput(Reader& r) {
 constexpr std::size_t SnapshotBytes = 4 * engine::Input::AxisCount * engine::Input::SourceCount + 4 + 8 + 8;
 } // namespace
 
+void ReplayFile::AddFrame(float dt, uint32_t randomCheck, const engine::Input::Snapshot& input, const Screen& shown) {
+    Frame f;
+    f.dt = dt;
+    f.randomCheck = randomCheck;
+    if (frames.empty() || !(inputs[frames.back().input] == input)) inputs.push_back(input);
+    if (frames.empty() || !(screens[frames.back().screen] == shown)) screens.push_back(shown);
+    f.input = static_cast<uint32_t>(inputs.size() - 1);
+    f.screen = static_cast<uint32_t>(screens.size() - 1);
+    frames.push_back(f);
+}
+
 std::string ReplayFile::Encode() const {
     Writer w;
     w.bytes.append(Magic);
@@ -237,27 +248,27 @@ std::string ReplayFile::Encode() const {
         w.Str(l.text);
     }
     w.U32(static_cast<uint32_t>(frames.size()));
-    engine::Input::Snapshot input;
-    Screen shown = screen;
-    for (const Frame& f : frames) {
+    std::size_t pointer = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        std::size_t events = 0;
+        while (pointer + events < pointers.size() && pointers[pointer + events].frame == i) ++events;
         uint8_t flags = 0;
-        if (!(f.input == input)) flags |= InputChanged;
-        if (!(f.screen == shown)) flags |= ScreenChanged;
-        if (!f.pointer.empty()) flags |= HasPointer;
+        if (i == 0 || f.input != frames[i - 1].input) flags |= InputChanged;
+        if (i == 0 || f.screen != frames[i - 1].screen) flags |= ScreenChanged;
+        if (events) flags |= HasPointer;
         w.U8(flags);
         w.F32(f.dt);
         w.U32(f.randomCheck);
-        if (flags & InputChanged) writeInput(w, f.input);
-        if (flags & ScreenChanged) writeScreen(w, f.screen);
+        if (flags & InputChanged) writeInput(w, inputs[f.input]);
+        if (flags & ScreenChanged) writeScreen(w, screens[f.screen]);
         if (flags & HasPointer) {
-            w.U32(static_cast<uint32_t>(f.pointer.size()));
-            for (const Pointer& p : f.pointer) {
-                w.U8(static_cast<uint8_t>(p.phase));
-                w.Vec(p.position);
+            w.U32(static_cast<uint32_t>(events));
+            for (; events > 0; --events, ++pointer) {
+                w.U8(static_cast<uint8_t>(pointers[pointer].phase));
+                w.Vec(pointers[pointer].position);
             }
         }
-        input = f.input;
-        shown = f.screen;
     }
     w.U8(killed ? 1 : 0);
     w.Str(endState);
@@ -354,35 +365,41 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayFile& out, std::string& er
     }
     const uint32_t frames = r.Count("the frame count", 9, MaxFrames);
     f.frames.reserve(frames);
-    engine::Input::Snapshot input;
-    Screen shown = f.screen;
     for (uint32_t i = 0; r.ok() && i < frames; ++i) {
         Frame fr;
         const uint8_t flags = r.U8("a frame");
         if (r.ok() && (flags & ~KnownFlags) != 0) r.Fail("frame " + std::to_string(i) + " holds unknown fields");
+        if (r.ok() && i == 0 && (flags & (InputChanged | ScreenChanged)) != (InputChanged | ScreenChanged))
+            r.Fail("the first frame lacks its input or its screen");
         fr.dt = r.F32("a frame time");
         if (r.ok() && fr.dt < 0.0f) r.Fail("frame " + std::to_string(i) + " has a negative frame time");
         fr.randomCheck = r.U32("a frame");
-        if ((flags & InputChanged) && r.Remaining() < SnapshotBytes) r.Fail("it ends inside frame " + std::to_string(i));
-        fr.input = (flags & InputChanged) ? readInput(r) : input;
-        fr.screen = (flags & ScreenChanged) ? readScreen(r) : shown;
+        if (flags & InputChanged) {
+            if (r.ok() && r.Remaining() < SnapshotBytes) r.Fail("it ends inside frame " + std::to_string(i));
+            if (r.ok()) f.inputs.push_back(readInput(r));
+        }
+        if (flags & ScreenChanged) {
+            const Screen shown = readScreen(r);
+            if (r.ok()) f.screens.push_back(shown);
+        }
+        if (!r.ok()) break;
+        fr.input = static_cast<uint32_t>(f.inputs.size() - 1);
+        fr.screen = static_cast<uint32_t>(f.screens.size() - 1);
         if (flags & HasPointer) {
             const uint32_t n = r.Count("a frame's pointer event count", 9, 1u << 20);
             if (r.ok() && n == 0) r.Fail("frame " + std::to_string(i) + " announces pointer events but has none");
-            fr.pointer.reserve(n);
             for (uint32_t k = 0; r.ok() && k < n; ++k) {
                 Pointer p;
+                p.frame = i;
                 const uint8_t phase = r.U8("a pointer event");
                 if (r.ok() && phase > static_cast<uint8_t>(engine::UiEvents::PointerPhase::Up))
                     r.Fail("a pointer event is of an unknown kind");
                 p.phase = static_cast<engine::UiEvents::PointerPhase>(phase);
                 p.position = r.Vec("a pointer event");
-                fr.pointer.push_back(p);
+                f.pointers.push_back(p);
             }
         }
-        input = fr.input;
-        shown = fr.screen;
-        f.frames.push_back(std::move(fr));
+        f.frames.push_back(fr);
     }
     if (r.ok() && !f.lines.empty() && f.lines.back().beforeFrame > f.frames.size())
         r.Fail("a script line comes after the last frame");

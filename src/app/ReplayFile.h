@@ -23,7 +23,9 @@ struct ReplayFile {
     static constexpr uint32_t MaxFrames = 86400u * 60u * 4u;
     static constexpr uint32_t MaxTextBytes = 64u * 1024u * 1024u;
 
+    // A UI canvas event the shell routed as frame `frame` began.
     struct Pointer {
+        uint32_t frame = 0;
         engine::UiEvents::PointerPhase phase = engine::UiEvents::PointerPhase::Down;
         engine::Vec2 position{0.0f};
         bool operator==(const Pointer&) const = default;
@@ -34,12 +36,13 @@ struct ReplayFile {
         bool fullScreen = false;
         bool operator==(const Screen&) const = default;
     };
+    // A frame is small: its input and screen are indices into `inputs` and `screens`, which gain
+    // an entry only when they change, so memory follows what the file holds.
     struct Frame {
         float dt = 0.0f;                 // unscaled seconds, as the engine took them
         uint32_t randomCheck = 0;        // the shared generator's next draw as the frame began
-        engine::Input::Snapshot input;
-        Screen screen;
-        std::vector<Pointer> pointer;    // UI canvas events the shell routed this frame
+        uint32_t input = 0;
+        uint32_t screen = 0;
         bool operator==(const Frame&) const = default;
     };
     // A script line (as expanded) that ran before frame `beforeFrame`, and whether it succeeded.
@@ -70,12 +73,20 @@ struct ReplayFile {
     Screen screen;                       // at the start
     std::vector<Resolution> resolutions;
     std::vector<Frame> frames;
+    std::vector<engine::Input::Snapshot> inputs;
+    std::vector<Screen> screens;
+    std::vector<Pointer> pointers;       // in frame order
     std::vector<Line> lines;
     std::vector<ClockRead> clockReads;
     bool killed = false;                 // the run ended by a kill (nothing saved)
     std::string endState;                // the state dump (JSON) it ended in
 
     bool operator==(const ReplayFile&) const = default;
+
+    // Appends a frame, keeping a new input or screen only when it differs from the last frame's.
+    void AddFrame(float dt, uint32_t randomCheck, const engine::Input::Snapshot& input, const Screen& shown);
+    const engine::Input::Snapshot& InputOf(const Frame& f) const { return inputs[f.input]; }
+    const Screen& ScreenOf(const Frame& f) const { return screens[f.screen]; }
 
     std::string Encode() const;
     // Reads a recording from bytes. False with `error` saying what is wrong (no file name).

@@ -113,20 +113,23 @@ void ReplayPlayer::OnFrame() {
     engine::Random::State copy = engine::Random::GetState();
     if (static_cast<uint32_t>(copy()) != f.randomCheck)
         Diverge(at + " began with the shared random generator elsewhere than when it was recorded");
-    if (engine::Scene* scene = engine::Engine::ActiveScene(); scene && !f.pointer.empty()) {
-        applying = true;
-        for (const ReplayFile::Pointer& p : f.pointer) {
-            switch (p.phase) {
-            case engine::UiEvents::PointerPhase::Down: engine::UiEvents::PointerDown(*scene, p.position); break;
-            case engine::UiEvents::PointerPhase::Move: engine::UiEvents::PointerMove(*scene, p.position); break;
-            case engine::UiEvents::PointerPhase::Up: engine::UiEvents::PointerUp(*scene, p.position); break;
-            }
+    // The shell routed these as the frame began, before the input latched: so do they here.
+    engine::Scene* scene = engine::Engine::ActiveScene();
+    applying = true;
+    for (; nextPointer < file.pointers.size() && file.pointers[nextPointer].frame == nextFrame; ++nextPointer) {
+        const ReplayFile::Pointer& p = file.pointers[nextPointer];
+        if (!scene) continue;
+        switch (p.phase) {
+        case engine::UiEvents::PointerPhase::Down: engine::UiEvents::PointerDown(*scene, p.position); break;
+        case engine::UiEvents::PointerPhase::Move: engine::UiEvents::PointerMove(*scene, p.position); break;
+        case engine::UiEvents::PointerPhase::Up: engine::UiEvents::PointerUp(*scene, p.position); break;
         }
-        applying = false;
     }
-    engine::Canvas::SetScreenSize(f.screen.canvasSize);
-    engine::Screen::SetCurrent(f.screen.width, f.screen.height, f.screen.fullScreen);
-    engine::Input::Restore(f.input);
+    applying = false;
+    const ReplayFile::Screen& shown = file.ScreenOf(f);
+    engine::Canvas::SetScreenSize(shown.canvasSize);
+    engine::Screen::SetCurrent(shown.width, shown.height, shown.fullScreen);
+    engine::Input::Restore(file.InputOf(f));
     ++nextFrame;
     if (paced) {
         // In the window the frames come at the pace they were played; a stall is not caught up.

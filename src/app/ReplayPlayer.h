@@ -47,6 +47,7 @@ private:
     std::string divergence;
     std::size_t nextFrame = 0;
     std::size_t nextClock = 0;
+    std::size_t nextPointer = 0;
     int64_t lastNow = 0, lastOffset = 0;
     bool applying = false;
     bool paced = false;

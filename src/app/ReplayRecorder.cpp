@@ -59,7 +59,8 @@ void ReplayRecorder::SessionBooting(const std::filesystem::path& prefsDir) {
     // Only what the shell routes while it samples the devices is input; a script line's own
     // pointer events are played again by the line.
     engine::UiEvents::SetPointerHook([this](engine::UiEvents::PointerPhase phase, engine::Vec2 at) {
-        if (GameSession::PumpingEvents() && !ended) pending.push_back({phase, at});
+        if (GameSession::PumpingEvents() && !ended && !overflow)
+            file.pointers.push_back({static_cast<uint32_t>(file.frames.size()), phase, at});
         return true;
     });
     engine::WallClock::SetSource(this);
@@ -72,14 +73,9 @@ void ReplayRecorder::OnFrame() {
         overflow = true;
         return;
     }
-    ReplayFile::Frame f;
-    f.dt = engine::Time::UnscaledDeltaTime();
     engine::Random::State copy = engine::Random::GetState();
-    f.randomCheck = static_cast<uint32_t>(copy());
-    f.input = engine::Input::Capture();
-    f.screen = currentScreen();
-    f.pointer.swap(pending);
-    file.frames.push_back(std::move(f));
+    const uint32_t check = static_cast<uint32_t>(copy());
+    file.AddFrame(engine::Time::UnscaledDeltaTime(), check, engine::Input::Capture(), currentScreen());
 }
 
 void ReplayRecorder::SessionEnding(const engine::Scene* scene) {

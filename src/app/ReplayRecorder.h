@@ -48,7 +48,6 @@ private:
     static inline ReplayRecorder* current = nullptr;
     std::filesystem::path path;
     ReplayFile file;
-    std::vector<ReplayFile::Pointer> pending;
     bool started = false, ended = false, saved = false, overflow = false;
     std::size_t openLine = static_cast<std::size_t>(-1);
 };

@@ -23,24 +23,23 @@ ReplayFile Sample() {
     f.resolutions = {{1280, 720, 60}, {1920, 1080, 144}};
     f.clockReads = {{ReplayFile::ClockKind::Now, 1766500000123456789}, {ReplayFile::ClockKind::UtcOffset, 3600}};
     f.lines = {{0, "pref FirstLaunchTutorialStarted 1", true}, {2, "click \"Button_Start\"", false}};
+    engine::Input::Snapshot input;
     for (int i = 0; i < 4; ++i) {
-        ReplayFile::Frame fr;
-        fr.dt = i == 2 ? 0.0f : 1.0f / 60.0f + static_cast<float>(i) * 1e-3f;
-        fr.randomCheck = 0x9E3779B9u * static_cast<uint32_t>(i + 1);
-        if (i >= 1) fr.input.axes[1][1] = 0.75f;
+        const float dt = i == 2 ? 0.0f : 1.0f / 60.0f + static_cast<float>(i) * 1e-3f;
+        if (i == 1) input.axes[1][1] = 0.75f;
         if (i == 2) {
-            fr.input.axes[0][2] = -12.5f; // a mouse delta is not clamped
-            fr.input.buttons[3][0] = true;
-            fr.input.keysTapped[static_cast<size_t>(engine::KeyCode::E)] = true;
-            fr.input.keys[static_cast<size_t>(engine::KeyCode::F11)] = true;
-            fr.input.mousePosition = {640.5f, 300.25f};
-            fr.input.mobileMode = true;
-            fr.pointer = {{engine::UiEvents::PointerPhase::Down, {10, 20}}, {engine::UiEvents::PointerPhase::Up, {11, 21}}};
+            input.axes[0][2] = -12.5f; // a mouse delta is not clamped
+            input.buttons[3][0] = true;
+            input.keysTapped[static_cast<size_t>(engine::KeyCode::E)] = true;
+            input.keys[static_cast<size_t>(engine::KeyCode::F11)] = true;
+            input.mousePosition = {640.5f, 300.25f};
+            input.mobileMode = true;
+            f.pointers = {{2, engine::UiEvents::PointerPhase::Down, {10, 20}}, {2, engine::UiEvents::PointerPhase::Up, {11, 21}}};
         }
-        fr.screen = f.screen;
-        if (i == 3) fr.screen = {{1920.0f, 1080.0f}, 1920, 1080, true};
-        f.frames.push_back(fr);
+        const ReplayFile::Screen shown = i == 3 ? ReplayFile::Screen{{1920.0f, 1080.0f}, 1920, 1080, true} : f.screen;
+        f.AddFrame(dt, 0x9E3779B9u * static_cast<uint32_t>(i + 1), input, shown);
     }
+    f.pointers.push_back({3, engine::UiEvents::PointerPhase::Move, {12, 22}});
     f.endState = R"({"screen":"Flight","coins":100})";
     return f;
 }
