@@ -254,6 +254,11 @@ int RunCommandLine(int argc, char** argv, const platform::PresenterFactory& open
             std::cerr << "skycrew: --record " << options->recordPath << ": there is no folder " << folder.string() << '\n';
             return 2;
         }
+        const auto type = std::filesystem::status(options->recordPath, ec).type();
+        if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+            std::cerr << "skycrew: --record " << options->recordPath << ": it is not a regular file\n";
+            return 2;
+        }
     }
     if (options->seed) engine::Random::InitState(*options->seed);
     // Without --touch the layout follows the devices in use: first person with a mouse, the

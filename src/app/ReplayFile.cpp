@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace app {
@@ -417,6 +418,12 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayFile& out, std::string& er
 bool ReplayFile::Save(const std::filesystem::path& path, std::string& error) const {
     const std::string bytes = Encode();
     const std::string name = path.string();
+    // The rename would put the recording in place of whatever is there: only a file is replaced,
+    // never a device, a folder or a pipe.
+    if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "the replay could not be written to " + name + ": it is not a regular file";
+        return false;
+    }
     std::filesystem::path temp = path;
     temp += ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -84,10 +84,16 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackAsItWas) {
     ASSERT_TRUE(ReplayFile::Load(dir / "run.replay", loaded, error)) << error;
     EXPECT_EQ(loaded, f);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file is left";
+    ASSERT_TRUE(f.Save(dir / "run.replay", error)) << "an earlier recording is replaced: " << error;
 
     // A folder that is not there: the failure is told, naming the file, never taken for success.
     EXPECT_FALSE(f.Save(dir / "missing" / "run.replay", error));
     EXPECT_NE(error.find("could not be written to " + (dir / "missing" / "run.replay").string()), std::string::npos) << error;
+    // Something that is not a file is not replaced by the recording.
+    fs::create_directories(dir / "folder.replay" / "inside");
+    EXPECT_FALSE(f.Save(dir / "folder.replay", error));
+    EXPECT_NE(error.find((dir / "folder.replay").string() + ": it is not a regular file"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_directory(dir / "folder.replay" / "inside"));
     fs::remove_all(dir);
 }
 
