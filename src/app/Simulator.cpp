@@ -1,12 +1,12 @@
 #include "app/Simulator.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
-#include "app/SimulateTails.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/flow/GameManager.h"
+#include "app/SimulateTails.h"
 #include "game/plane/PlaneView.h"
 #include <cerrno>
 #include <cstdio>

@@ -10,25 +10,12 @@ function(simulate name)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "simulate ${ARGN} failed (${rc}):\n${err}")
   endif()
+  # The line under the table on the replays of the tails is checked by RunSimulateTails.cmake.
+  string(REGEX REPLACE "replays: [^\n]*\n$" "" out "${out}")
   set(${name} "${out}" PARENT_SCOPE)
 endfunction()
 
 simulate(whole ${experiment} --jobs 4 --out ${WORK}/whole)
-# Under the table: where the replays of each route's worst and best flight are, and how to watch
-# one. They replay to the state their flights ended in.
-set(watch "replays: the worst and best flight of each route are in ${WORK}/whole/replays/ (route-R-worst.replay, route-R-best.replay); watch one with: skycrew --replay ${WORK}/whole/replays/route-1-worst.replay --window\n")
-string(FIND "${whole}" "${watch}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "the table does not say where the replays are:\n${whole}")
-endif()
-string(REPLACE "${watch}" "" whole "${whole}")
-foreach(tail worst best)
-  execute_process(COMMAND ${SKYCREW} --replay ${WORK}/whole/replays/route-1-${tail}.replay
-    RESULT_VARIABLE rc ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err MATCHES "the end state is the recorded one")
-    message(FATAL_ERROR "the replay of route 1's ${tail} flight did not reach its recorded end (${rc}):\n${err}")
-  endif()
-endforeach()
 if(NOT whole MATCHES "^route 1: 4 flights, [0-9]+ escapes, [0-9]+ crashes, [0-9]+ timeouts, crash share [0-9.]+ %\n.*P5 +P50 +P95 +min +max\n  profit .*\n  earnings .*\n  flight time s .*\n$")
   message(FATAL_ERROR "the table is not one block for route 1:\n${whole}")
 endif()
