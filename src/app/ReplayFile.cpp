@@ -136,7 +136,14 @@ private:
 };
 
 // Frame fields written only when they changed since the frame before.
-enum FrameFlags : uint8_t { InputChanged = 1, ScreenChanged = 2, HasPointer = 4, KnownFlags = 7 };
+enum FrameFlags : uint8_t {
+    InputChanged = 1,
+    ScreenChanged = 2,
+    HasPointer = 4,
+    HasLook = 8,
+    LookChanged = 16, // the look follows; else it is the last one written
+    KnownFlags = 31
+};
 
 void writeScreen(Writer& w, const ReplayFile::Screen& s) {
     w.Vec(s.canvasSize);
@@ -205,10 +212,13 @@ engine::Input::Snapshot readInput(Reader& r) {
 constexpr std::size_t SnapshotBytes = 4 * engine::Input::AxisCount * engine::Input::SourceCount + 4 + 8 + 8;
 } // namespace
 
-void ReplayFile::AddFrame(float dt, uint32_t randomCheck, const engine::Input::Snapshot& input, const Screen& shown) {
+void ReplayFile::AddFrame(float dt, uint32_t randomCheck, const engine::Input::Snapshot& input, const Screen& shown,
+                          const std::optional<engine::Vec2>& look) {
     Frame f;
     f.dt = dt;
     f.randomCheck = randomCheck;
+    f.hasLook = look.has_value();
+    f.look = look.value_or(engine::Vec2(0.0f));
     if (frames.empty() || !(inputs[frames.back().input] == input)) inputs.push_back(input);
     if (frames.empty() || !(screens[frames.back().screen] == shown)) screens.push_back(shown);
     f.input = static_cast<uint32_t>(inputs.size() - 1);
@@ -250,6 +260,7 @@ std::string ReplayFile::Encode() const {
     }
     w.U32(static_cast<uint32_t>(frames.size()));
     std::size_t pointer = 0;
+    std::optional<engine::Vec2> lastLook;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
         std::size_t events = 0;
@@ -258,11 +269,19 @@ std::string ReplayFile::Encode() const {
         if (i == 0 || f.input != frames[i - 1].input) flags |= InputChanged;
         if (i == 0 || f.screen != frames[i - 1].screen) flags |= ScreenChanged;
         if (events) flags |= HasPointer;
+        if (f.hasLook) {
+            flags |= HasLook;
+            if (!lastLook || std::bit_cast<uint64_t>(*lastLook) != std::bit_cast<uint64_t>(f.look)) flags |= LookChanged;
+        }
         w.U8(flags);
         w.F32(f.dt);
         w.U32(f.randomCheck);
         if (flags & InputChanged) writeInput(w, inputs[f.input]);
         if (flags & ScreenChanged) writeScreen(w, screens[f.screen]);
+        if (flags & LookChanged) {
+            w.Vec(f.look);
+            lastLook = f.look;
+        }
         if (flags & HasPointer) {
             w.U32(static_cast<uint32_t>(events));
             for (; events > 0; --events, ++pointer) {
@@ -366,6 +385,7 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayFile& out, std::string& er
     }
     const uint32_t frames = r.Count("the frame count", 9, MaxFrames);
     f.frames.reserve(frames);
+    std::optional<engine::Vec2> lastLook;
     for (uint32_t i = 0; r.ok() && i < frames; ++i) {
         Frame fr;
         const uint8_t flags = r.U8("a frame");
@@ -383,7 +403,14 @@ bool ReplayFile::Decode(std::string_view bytes, ReplayFile& out, std::string& er
             const Screen shown = readScreen(r);
             if (r.ok()) f.screens.push_back(shown);
         }
+        if (r.ok() && (flags & LookChanged) && !(flags & HasLook)) r.Fail("frame " + std::to_string(i) + " changes a look it does not have");
+        if (r.ok() && (flags & LookChanged)) lastLook = r.Vec("a look direction");
+        if (r.ok() && (flags & HasLook) && !lastLook) r.Fail("frame " + std::to_string(i) + " has a look that was never given");
         if (!r.ok()) break;
+        if (flags & HasLook) {
+            fr.hasLook = true;
+            fr.look = *lastLook;
+        }
         fr.input = static_cast<uint32_t>(f.inputs.size() - 1);
         fr.screen = static_cast<uint32_t>(f.screens.size() - 1);
         if (flags & HasPointer) {

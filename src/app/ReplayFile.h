@@ -43,6 +43,10 @@ struct ReplayFile {
         uint32_t randomCheck = 0;        // the shared generator's next draw as the frame began
         uint32_t input = 0;
         uint32_t screen = 0;
+        // The player's look direction (pitch, yaw) as the frame began, when there is a player:
+        // whatever turned the view between frames (a script, the simulator's player) is in it.
+        bool hasLook = false;
+        engine::Vec2 look{0.0f};
         bool operator==(const Frame&) const = default;
     };
     // A script line (as expanded) that ran before frame `beforeFrame`, and whether it succeeded.
@@ -84,7 +88,8 @@ struct ReplayFile {
     bool operator==(const ReplayFile&) const = default;
 
     // Appends a frame, keeping a new input or screen only when it differs from the last frame's.
-    void AddFrame(float dt, uint32_t randomCheck, const engine::Input::Snapshot& input, const Screen& shown);
+    void AddFrame(float dt, uint32_t randomCheck, const engine::Input::Snapshot& input, const Screen& shown,
+                  const std::optional<engine::Vec2>& look = std::nullopt);
     const engine::Input::Snapshot& InputOf(const Frame& f) const { return inputs[f.input]; }
     const Screen& ScreenOf(const Frame& f) const { return screens[f.screen]; }
 

@@ -1,5 +1,6 @@
 #include "app/ReplayPlayer.h"
 #include "app/GameSession.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScriptRunner.h"
 #include "app/StateDump.h"
 #include "engine/Engine.h"
@@ -8,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "game/player/PlayerInput.h"
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +132,10 @@ void ReplayPlayer::OnFrame() {
     engine::Canvas::SetScreenSize(shown.canvasSize);
     engine::Screen::SetCurrent(shown.width, shown.height, shown.fullScreen);
     engine::Input::Restore(file.InputOf(f));
+    game::PlayerInput* look = ReplayRecorder::PlayerLook();
+    if (f.hasLook && look) look->lookRotation = f.look;
+    else if (f.hasLook != (look != nullptr))
+        Diverge(at + (f.hasLook ? " had a player, now none" : " had no player, now one"));
     ++nextFrame;
     if (paced) {
         // In the window the frames come at the pace they were played; a stall is not caught up.

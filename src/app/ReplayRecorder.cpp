@@ -9,7 +9,10 @@
 #include "engine/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/GameVersion.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInput.h"
 #include <iostream>
 #include <sstream>
 
@@ -20,6 +23,12 @@ ReplayFile::Screen currentScreen() {
     return {engine::Canvas::ScreenSize(), engine::Screen::Width(), engine::Screen::Height(), engine::Screen::FullScreen()};
 }
 } // namespace
+
+game::PlayerInput* ReplayRecorder::PlayerLook() {
+    const game::GameManager* gm = game::GameManager::Instance;
+    const game::Player* player = gm ? gm->localPlayer.Get() : nullptr;
+    return player ? player->PlayerInput.Get() : nullptr;
+}
 
 ReplayRecorder::ReplayRecorder(std::filesystem::path p, std::string origin, std::optional<uint32_t> seed, bool touch)
     : path(std::move(p)) {
@@ -75,7 +84,9 @@ void ReplayRecorder::OnFrame() {
     }
     engine::Random::State copy = engine::Random::GetState();
     const uint32_t check = static_cast<uint32_t>(copy());
-    file.AddFrame(engine::Time::UnscaledDeltaTime(), check, engine::Input::Capture(), currentScreen());
+    std::optional<engine::Vec2> look;
+    if (const game::PlayerInput* input = PlayerLook()) look = input->lookRotation;
+    file.AddFrame(engine::Time::UnscaledDeltaTime(), check, engine::Input::Capture(), currentScreen(), look);
 }
 
 void ReplayRecorder::SessionEnding(const engine::Scene* scene) {

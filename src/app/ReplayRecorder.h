@@ -9,6 +9,9 @@
 namespace engine {
 class Scene;
 }
+namespace game {
+class PlayerInput;
+}
 
 namespace app {
 
@@ -23,6 +26,8 @@ public:
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
     static ReplayRecorder* Current() { return current; }
+    // The look of the player in the scene, if there is one: part of what a frame starts from.
+    static game::PlayerInput* PlayerLook();
 
     // The session's start: the first one begins the recording (before the preferences open).
     void SessionBooting(const std::filesystem::path& prefsDir);

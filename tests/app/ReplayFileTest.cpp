@@ -37,7 +37,10 @@ ReplayFile Sample() {
             f.pointers = {{2, engine::UiEvents::PointerPhase::Down, {10, 20}}, {2, engine::UiEvents::PointerPhase::Up, {11, 21}}};
         }
         const ReplayFile::Screen shown = i == 3 ? ReplayFile::Screen{{1920.0f, 1080.0f}, 1920, 1080, true} : f.screen;
-        f.AddFrame(dt, 0x9E3779B9u * static_cast<uint32_t>(i + 1), input, shown);
+        // No player at first, then one turning, then holding still.
+        const std::optional<engine::Vec2> look =
+            i == 0 ? std::nullopt : std::optional<engine::Vec2>(engine::Vec2(-10.0f, i == 1 ? 90.0f : 135.5f));
+        f.AddFrame(dt, 0x9E3779B9u * static_cast<uint32_t>(i + 1), input, shown, look);
     }
     f.pointers.push_back({3, engine::UiEvents::PointerPhase::Move, {12, 22}});
     f.endState = R"({"screen":"Flight","coins":100})";

@@ -4,6 +4,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "game/player/PlayerInput.h"
 #include "game/flight/FlightRules.h"
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -39,8 +40,14 @@ protected:
                                      "wait 0.5", "release", "frames 3"})
                 ASSERT_TRUE(play.RunLine(line, error)) << line << ": " << error;
             // Frames the program plays itself, between lines, as the simulator and the window do.
+            // The program also turns the view between frames, as the simulator's player aims.
             engine::Input::SetAxis(engine::Input::Source::Keyboard, engine::Input::AxisIndex("Horizontal"), 1.0f);
-            for (int i = 0; i < 30; ++i) session.Frame(1.0f / 45.0f);
+            game::PlayerInput* look = app::ReplayRecorder::PlayerLook();
+            ASSERT_NE(look, nullptr);
+            for (int i = 0; i < 30; ++i) {
+                if (i % 10 == 0) look->SetLookAt({5.0f, 60.0f + static_cast<float>(i), 0.0f});
+                session.Frame(1.0f / 45.0f);
+            }
             engine::Input::Reset();
         }
         ASSERT_TRUE(recorder.Save(error)) << error;
@@ -82,6 +89,9 @@ TEST_F(ReplayPlayerTest, PlaysTheRunToItsEndStateAndTellsWhereAChangedOneWentAno
         {"no calendar readings",
          [](ReplayFile& f) { f.clockReads.clear(); },
          ReplayPlayer::Outcome::Diverged, "the game read the calendar clock where the recording did not"},
+        {"the view turned otherwise between frames",
+         [](ReplayFile& f) { f.frames[f.frames.size() - 5].look.y += 30.0f; },
+         ReplayPlayer::Outcome::Diverged, "it ended in another state: "},
         {"frames missing at the end",
          [](ReplayFile& f) { f.frames.resize(f.frames.size() - 10); },
          ReplayPlayer::Outcome::Diverged, "it ended in another state: "},
