@@ -195,8 +195,10 @@ int RunReplay(const Options& o, const platform::PresenterFactory& openWindow) {
     }
     std::unique_ptr<Presenter> presenter;
     if (o.window) {
-        // The window of the recording's size, taking no input: the game sees only what was recorded.
-        if (openWindow) presenter = openWindow(platform::WindowOptions{recording.screen.width, recording.screen.height, false, false, true});
+        // The window of the recorded canvas' size (the UI is laid out for it), taking no input:
+        // the game sees only what was recorded.
+        const int width = static_cast<int>(recording.screen.canvasSize.x), height = static_cast<int>(recording.screen.canvasSize.y);
+        if (openWindow) presenter = openWindow(platform::WindowOptions{width, height, false, false, true});
         if (!presenter) {
             std::cerr << "skycrew: --window was asked for but no window could be opened\n";
             return 1;
