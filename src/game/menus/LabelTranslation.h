@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/Scene.h"
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -15,6 +18,12 @@ public:
     // Marks every unmarked label of the scene now.
     void MarkAll();
     void AfterLateUpdate() override;
+
+    // Whether a text holds Chinese characters or full-width punctuation.
+    static bool HasChinese(std::string_view text);
+    // Every shown label, canvas or world, whose text holds Chinese ("path: text"), but the
+    // language choice's own (it names each language in its words). Drawn in English, none should.
+    static std::vector<std::string> ShownChinese(const engine::Scene& scene);
 
 private:
     engine::Scene& scene;
