@@ -29,9 +29,11 @@ struct NamedSound {
 constexpr std::array<NamedSound, 7> Played = {{
     {"Click", 0.8f, 0.0f, false},
     {"Camera", 1.0f, 0.0f, false},
-    {"Coins", 0.8f, 0.1f, false},
-    {"Splash", 0.9f, 0.15f, false},
-    {"Impact", 0.9f, 0.2f, false},
+    // The sounds that answer play draw nothing from the shared generator (no spread), so that
+    // hearing them leaves a seeded flight as it was.
+    {"Coins", 0.8f, 0.0f, false},
+    {"Splash", 0.9f, 0.0f, false},
+    {"Impact", 0.9f, 0.0f, false},
     {"Alarm", 0.6f, 0.0f, true},
     {"Explosion", 1.0f, 0.2f, false},
 }};
