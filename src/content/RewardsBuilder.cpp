@@ -3,6 +3,7 @@
 #include "content/UiKit.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -40,8 +41,8 @@ Vec2 GridCell(int k) {
 
 // An offer button with a caption and a small video mark on its corner.
 engine::Button* Offer(engine::Scene& scene, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 offset,
-                      const std::string& caption, GameObject** videoMark) {
-    engine::Button* b = ui::Button(scene, name, parent, anchor, OfferSize, caption, {palette::Secondary, 24}, offset);
+                      const std::string& caption, GameObject** videoMark, Vec2 size = OfferSize) {
+    engine::Button* b = ui::Button(scene, name, parent, anchor, size, caption, {palette::Secondary, 24}, offset);
     // The mark hangs over the top right corner, clear of the caption.
     engine::Image* mark = ui::Panel(scene, "Video", b->gameObject(), {1.0f, 0.0f}, {26, 26}, palette::Action, {12, -12});
     mark->cornerRadius = 13.0f;
@@ -118,12 +119,17 @@ void BuildRewards(engine::Scene& scene, GameObject* canvas, game::GameManager& g
     // ---- in the menu ----
     GameObject* menu = scene.FindIncludingInactive(names::MainMenu);
     if (!menu) return;
-    GameObject* menuOffers = ui::Group(scene, "MenuRewards", menu);
+    engine::Transform* placed = menu->transform()->FindDeep("MenuRewards");
+    GameObject* menuOffers = placed ? placed->gameObject() : ui::Group(scene, "MenuRewards", menu);
     auto* offers = menuOffers->AddComponent<game::MainMenuRewards>();
-    offers->coinBtn = Offer(scene, "CoinRewardButton", menuOffers, {1, 1}, {-260, -250}, "+500 金币", nullptr);
-    engine::Button* skin = Offer(scene, "SkinRewardButton", menuOffers, {1, 1}, {-260, -250 + OfferStep}, "免费眼镜", nullptr);
+    // The menu has room: its offers are wider, the glasses' picture left of the caption.
+    constexpr Vec2 MenuOffer{260, 60};
+    offers->coinBtn =
+        Offer(scene, "CoinRewardButton", menuOffers, {1, 1}, {-260, -250}, "+500 金币", nullptr, MenuOffer);
+    engine::Button* skin = Offer(scene, "SkinRewardButton", menuOffers, {1, 1}, {-260, -250 + MenuOffer.y + 12},
+                                 "免费眼镜", nullptr, MenuOffer);
     offers->skinBtn = skin;
-    offers->skinIcon = ui::Panel(scene, "Icon", skin->gameObject(), {0.0f, 0.5f}, {44, 44}, palette::Card, {8, 0});
+    offers->skinIcon = ui::Panel(scene, "Icon", skin->gameObject(), {0.0f, 0.5f}, {40, 40}, palette::Card, {8, 0});
     skin->gameObject()->SetActive(false);
 }
 
