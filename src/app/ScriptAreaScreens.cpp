@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/flow/GameManager.h"
+#include "game/menus/LabelTranslation.h"
 
 namespace app::script_areas {
 
@@ -36,6 +37,14 @@ bool expectText(ScriptCall& c) {
         texts.push_back(label->text);
     }
     return c.Fail(name + ": no text " + op + " " + value + " among " + texts.dump());
+}
+
+bool expectTranslated(ScriptCall& c) {
+    engine::Scene* scene = c.Scene();
+    if (!scene) return c.Fail("no scene is loaded");
+    const std::vector<std::string> chinese = game::LabelTranslation::ShownChinese(*scene);
+    if (chinese.empty()) return true;
+    return c.Fail("shown texts with Chinese left in them: " + json(chinese).dump());
 }
 
 bool expectShown(ScriptCall& c) {
@@ -117,6 +126,8 @@ ScriptArea Screens() {
             {
                 {"expect-text", {{"NAME", K::Word}, {"OP", K::Op}, {"VALUE", K::Text}},
                  "check a label on (or under) the shown object NAME", expectText},
+                {"expect-translated", {}, "check that no shown label, button or world label holds Chinese (played in English)",
+                 expectTranslated},
                 {"expect-shown", {{"NAME", K::Word}, {"SHOWN", K::Bool}}, "check whether an object NAME is shown (true or false)",
                  expectShown},
                 {"expect-interactable", {{"NAME", K::Word}, {"INTERACTABLE", K::Bool}},

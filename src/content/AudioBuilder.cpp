@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/GameAudio.h"
+#include "game/audio/GameSounds.h"
 #include "game/audio/MusicManager.h"
 #include <array>
 #include <string>
@@ -25,10 +26,14 @@ struct NamedSound {
     float pitchVariance;
     bool loop;
 };
-constexpr std::array<NamedSound, 5> Played = {{
+constexpr std::array<NamedSound, 7> Played = {{
     {"Click", 0.8f, 0.0f, false},
     {"Camera", 1.0f, 0.0f, false},
-    {"Coins", 0.8f, 0.1f, false},
+    // The sounds that answer play draw nothing from the shared generator (no spread), so that
+    // hearing them leaves a seeded flight as it was.
+    {"Coins", 0.8f, 0.0f, false},
+    {"Splash", 0.9f, 0.0f, false},
+    {"Impact", 0.9f, 0.0f, false},
     {"Alarm", 0.6f, 0.0f, true},
     {"Explosion", 1.0f, 0.2f, false},
 }};
@@ -53,7 +58,9 @@ engine::AudioSource* AddEffectSound(engine::GameObject* on, std::string_view sou
 
 void BuildAudio(engine::Scene& scene) {
     scene.BeginBatch();
-    auto* manager = scene.CreateObject("AudioManager")->AddComponent<game::AudioManager>();
+    engine::GameObject* managerObject = scene.CreateObject("AudioManager");
+    auto* manager = managerObject->AddComponent<game::AudioManager>();
+    managerObject->AddComponent<game::GameSounds>();
     for (const NamedSound& n : Played) {
         game::Sound s;
         s.name = n.name;

@@ -27,7 +27,8 @@ GameObject* Icon(engine::Scene& scene, const char* name, GameObject* parent, con
     engine::Image* disc = ui::Panel(scene, name, parent, anchor, {100, 100}, color, offset);
     disc->shape = engine::Image::Shape::Circle;
     disc->raycastTarget = false;
-    ui::FillText(scene, "Glyph", disc->gameObject(), glyph, ui::Outlined(52));
+    // One line whatever the language: "伞" is one glyph, "Jump" four letters.
+    ui::FillText(scene, "Glyph", disc->gameObject(), glyph, ui::Outlined(40))->wrap = false;
     disc->gameObject()->SetActive(false);
     return disc->gameObject();
 }
@@ -41,15 +42,15 @@ void BuildFlightHud(engine::Scene& scene) {
     auto* flightHud = hud->AddComponent<game::FlightHud>();
 
     // ---- ticket, earnings, profit ----
-    engine::Image* income = ui::Panel(scene, names::IncomePanel, hud, {0.0f, 0.0f}, {560, 170}, palette::Panel, {150, 30});
+    engine::Image* income = ui::Panel(scene, names::IncomePanel, hud, {0.0f, 0.0f}, {420, 170}, palette::Panel, {150, 30});
     income->cornerRadius = 20.0f;
     GameObject* panel = income->gameObject();
     flightHud->incomePanel = panel;
-    flightHud->ticketText = ui::Text(scene, names::TicketText, panel, {0.0f, 0.0f}, {520, 44}, "",
+    flightHud->ticketText = ui::Text(scene, names::TicketText, panel, {0.0f, 0.0f}, {380, 44}, "",
                                      ui::Outlined(32, palette::TextDim, Align::Left), {20, 14});
-    flightHud->earningsText = ui::Text(scene, names::EarningsText, panel, {0.0f, 0.0f}, {520, 48}, "",
+    flightHud->earningsText = ui::Text(scene, names::EarningsText, panel, {0.0f, 0.0f}, {380, 48}, "",
                                        ui::Outlined(36, palette::Accent, Align::Left), {20, 62});
-    flightHud->profitText = ui::Text(scene, names::ProfitText, panel, {0.0f, 0.0f}, {520, 44}, "",
+    flightHud->profitText = ui::Text(scene, names::ProfitText, panel, {0.0f, 0.0f}, {380, 44}, "",
                                      ui::Outlined(32, palette::Text, Align::Left), {20, 114});
     engine::Label* gain = ui::Text(scene, names::EarningsGainText, panel, {0.0f, 0.0f}, {200, 48}, "",
                                    ui::Outlined(36, palette::Good, Align::Left), {300, 62});
@@ -59,8 +60,9 @@ void BuildFlightHud(engine::Scene& scene) {
     panel->SetActive(false);
 
     // ---- objectives ----
-    engine::Label* objectives = ui::Text(scene, names::ObjectiveText, hud, {0.0f, 0.0f}, {700, 260}, "",
-                                         ui::Outlined(34, palette::Text, Align::TopLeft), {150, 220});
+    // Below the notification banner, above the tool and repair offers: four lines fit.
+    engine::Label* objectives = ui::Text(scene, names::ObjectiveText, hud, {0.0f, 0.0f}, {700, 165}, "",
+                                         ui::Outlined(34, palette::Text, Align::TopLeft), {30, 262});
     objectives->wrap = false;
     objectives->raycastTarget = false;
     objectives->gameObject()->SetActive(false);
@@ -86,8 +88,9 @@ void BuildFlightHud(engine::Scene& scene) {
         flightHud->dropLabel = drop->GetComponentInChildren<engine::Label>(true);
 
     // ---- search button ----
-    engine::Button* search = ui::Button(scene, names::SearchButton, hud, {1.0f, 0.5f}, {240, 90}, "翻找检查",
-                                        {palette::Sky, 36}, {-60, 310});
+    // The lowest of the right-hand column, just above the jump button.
+    engine::Button* search = ui::Button(scene, names::SearchButton, hud, {1.0f, 0.5f}, {200, 90}, "翻找检查",
+                                        {palette::Sky, 32}, {-60, 180});
     engine::Ref<game::FlightHud> hudRef = flightHud;
     search->onClick.AddEditorListener([hudRef] {
         if (game::FlightHud* h = hudRef.Get()) h->SearchBaggage();

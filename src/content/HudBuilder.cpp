@@ -15,9 +15,11 @@ namespace {
 using engine::Vec2;
 using engine::Vec4;
 
-// Banner slide: hidden above the top edge when idle, shown below the gauge and distance read-out.
+// Banner slide: hidden above the top edge when idle, shown below the gauge and distance read-out,
+// between the money panel on the left and the offers on the right, above the objectives.
 constexpr float BannerHidden = -180.0f;
-constexpr float BannerShown = 190.0f;
+constexpr float BannerShown = 140.0f;
+constexpr engine::Vec2 BannerSize{720, 110};
 
 void SlideBanner(engine::Animator& a, float from, float to, float t) {
     if (auto* rt = a.gameObject()->GetComponent<engine::RectTransform>())
@@ -104,14 +106,16 @@ void BuildHud(engine::Scene& scene, engine::GameObject* canvas, game::GameManage
     game.skillCooldown = ui::Text(scene, names::SkillCooldown, skillButton->gameObject(), {0.5f, 0.5f}, {150, 150}, "",
                                   ui::Outlined(44, palette::Accent));
 
+    // The right-hand column stands between the offers in the top right corner and the jump button,
+    // also on a phone's short screen (the search button, the lowest, is placed with the HUD).
     game.dropButton =
-        ui::Button(scene, names::DropButton, hud, {1.0f, 0.5f}, {200, 90}, "丢下", {palette::Danger, 38}, {-60, 200})
+        ui::Button(scene, names::DropButton, hud, {1.0f, 0.5f}, {200, 90}, "丢下", {palette::Danger, 38}, {-60, 80})
             ->gameObject();
     game.steerButton =
-        ui::Button(scene, names::SteerButton, hud, {1.0f, 0.5f}, {200, 90}, "驾驶", {palette::Sky, 38}, {-60, 90})
+        ui::Button(scene, names::SteerButton, hud, {1.0f, 0.5f}, {200, 90}, "驾驶", {palette::Sky, 38}, {-60, -20})
             ->gameObject();
     game.exitButton = ui::Button(scene, names::GunExitButton, hud, {1.0f, 0.5f}, {200, 90}, "离开机枪",
-                                 {palette::Accent, 34}, {-60, -20})
+                                 {palette::Accent, 34}, {-60, -120})
                           ->gameObject();
 
     engine::GameObject* pc = ui::Group(scene, names::PcControlsUi, hud);
@@ -140,13 +144,14 @@ void BuildHud(engine::Scene& scene, engine::GameObject* canvas, game::GameManage
     BuildTouchControls(scene, screenUi, game);
 
     // ---- notification banner (every screen state) ----
-    engine::Image* banner = ui::Panel(scene, names::ScoreAnimation, canvas, {0.5f, 0.0f}, {1100, 96}, palette::Panel,
-                                      {0, BannerHidden});
+    engine::Image* banner =
+        ui::Panel(scene, names::ScoreAnimation, canvas, {0.5f, 0.0f}, BannerSize, palette::Panel, {0, BannerHidden});
     banner->cornerRadius = 24.0f;
     banner->raycastTarget = false;
-    ui::Panel(scene, "Stripe", banner->gameObject(), {0.0f, 0.5f}, {10, 64}, palette::Accent, {22, 0})->raycastTarget = false;
+    ui::Panel(scene, "Stripe", banner->gameObject(), {0.0f, 0.5f}, {10, 72}, palette::Accent, {22, 0})->raycastTarget = false;
     engine::Label* notif =
-        ui::Text(scene, names::NotifText, banner->gameObject(), {0.5f, 0.5f}, {1020, 80}, "", ui::Outlined(40));
+        ui::Text(scene, names::NotifText, banner->gameObject(), {0.5f, 0.5f}, {BannerSize.x - 80, BannerSize.y - 12}, "",
+                 ui::Outlined(34));
     notif->bold = true;
     game.notifText = notif;
     auto* animator = banner->gameObject()->AddComponent<engine::Animator>();

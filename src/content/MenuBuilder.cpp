@@ -199,6 +199,9 @@ engine::GameObject* BuildMainMenu(engine::Scene& scene, engine::GameObject* canv
         button->onRefusedClick.AddEditorListener(std::move(explain));
     };
 
+    // The video offers of the menu (filled with the rewards) lie under the panels that open over it.
+    ui::Group(scene, "MenuRewards", mainMenu);
+
     GameObject* routePanel = cardMenu("RoutePanel", "选择航线", "票价越高，奖励越丰厚，危险也越大", "CloseRoutes");
     menu->routePanel = routePanel;
     const int routeCount = game::FlightRules::RouteCount();

@@ -3,10 +3,12 @@
 #include "content/UiKit.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/flow/GameManager.h"
+#include "game/menus/ShowWhileAirborne.h"
 #include "game/progression/MainMenuRewards.h"
 #include "game/progression/MatchPassiveRewards.h"
 #include "game/progression/MatchSkillRewards.h"
@@ -21,16 +23,30 @@ namespace {
 using engine::GameObject;
 using engine::Vec2;
 
-constexpr Vec2 OfferSize{220, 64};
-constexpr float OfferStep = 74.0f;
+// The offers are small so that nine of them fit the top right corner beside the banner, in three
+// columns of three rows, even on a phone's wide and short screen.
+constexpr Vec2 OfferSize{180, 52};
+constexpr float OfferStep = 58.0f;
+constexpr float GridColumn = 190.0f;
+constexpr float GridRow = 62.0f;
+constexpr float GridMargin = 20.0f;
+// The tools and the repairs on the left, below the objectives.
+constexpr float LeftTop = 432.0f;
 
-// An offer button with a caption and a small video mark in its corner.
+// Cell k of the top right grid, row by row from the left.
+Vec2 GridCell(int k) {
+    const int row = k / 3, column = k % 3;
+    return {-(GridMargin + GridColumn * static_cast<float>(2 - column)), GridMargin + GridRow * static_cast<float>(row)};
+}
+
+// An offer button with a caption and a small video mark on its corner.
 engine::Button* Offer(engine::Scene& scene, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 offset,
-                      const std::string& caption, GameObject** videoMark) {
-    engine::Button* b = ui::Button(scene, name, parent, anchor, OfferSize, caption, {palette::Secondary, 28}, offset);
-    engine::Image* mark = ui::Panel(scene, "Video", b->gameObject(), {1.0f, 0.0f}, {34, 34}, palette::Action, {-36, 2});
-    mark->cornerRadius = 17.0f;
-    ui::FillText(scene, "Play", mark->gameObject(), "▶", ui::Outlined(20));
+                      const std::string& caption, GameObject** videoMark, Vec2 size = OfferSize) {
+    engine::Button* b = ui::Button(scene, name, parent, anchor, size, caption, {palette::Secondary, 24}, offset);
+    // The mark hangs over the top right corner, clear of the caption.
+    engine::Image* mark = ui::Panel(scene, "Video", b->gameObject(), {1.0f, 0.0f}, {26, 26}, palette::Action, {12, -12});
+    mark->cornerRadius = 13.0f;
+    ui::FillText(scene, "Play", mark->gameObject(), "▶", ui::Outlined(16));
     if (videoMark) *videoMark = mark->gameObject();
     return b;
 }
@@ -44,23 +60,26 @@ void BuildRewards(engine::Scene& scene, GameObject* canvas, game::GameManager& g
     GameObject* root = ui::Group(scene, "MatchRewards", canvas);
     auto* tools = root->AddComponent<game::MatchToolRewards>();
     GameObject* mark = nullptr;
-    tools->hammerButton = Offer(scene, "HammerReward", root, {0, 0}, {30, 330}, "锤子", &mark);
+    tools->hammerButton = Offer(scene, "HammerReward", root, {0, 0}, {30, LeftTop}, "锤子", &mark);
     tools->hammerVideo = mark;
-    tools->extinguisherButton = Offer(scene, "ExtinguisherReward", root, {0, 0}, {30, 330 + OfferStep}, "灭火器", &mark);
+    tools->extinguisherButton = Offer(scene, "ExtinguisherReward", root, {0, 0}, {30 + OfferSize.x + 10, LeftTop}, "灭火器", &mark);
     tools->extinguisherVideo = mark;
 
-    GameObject* passives = ui::Group(scene, "PassiveRewards", root);
+    // The passive and skill offers help in the air: they show once the lever is pulled.
+    GameObject* airborne = ui::Group(scene, "AirborneRewards", root);
+    root->AddComponent<game::ShowWhileAirborne>()->target = airborne;
+    GameObject* passives = ui::Group(scene, "PassiveRewards", airborne);
     auto* passiveOffers = passives->AddComponent<game::MatchPassiveRewards>();
     for (int i = 0; i < game::MatchPassiveRewards::PassiveCount; ++i) {
         game::MatchPassiveRewards::RewardView view;
         view.passiveIndex = i;
-        engine::Button* b = Offer(scene, "PassiveReward" + std::to_string(i), passives, {1, 0},
-                                  {-250, 220 + OfferStep * static_cast<float>(i)}, "", &mark);
+        engine::Button* b =
+            Offer(scene, "PassiveReward" + std::to_string(i), passives, {1, 0}, GridCell(5 + i), "", &mark);
         view.button = b;
         view.reward = mark;
-        view.nameText = ui::FillText(scene, "Name", b->gameObject(), "", ui::Outlined(26));
-        engine::Image* cd = ui::Panel(scene, "Countdown", b->gameObject(), {1.0f, 0.0f}, {44, 44}, palette::Good, {-48, 10});
-        cd->cornerRadius = 22.0f;
+        view.nameText = ui::FillText(scene, "Name", b->gameObject(), "", ui::Outlined(22));
+        engine::Image* cd = ui::Panel(scene, "Countdown", b->gameObject(), {1.0f, 0.0f}, {40, 40}, palette::Good, {-6, 6});
+        cd->cornerRadius = 20.0f;
         cd->fillAmount = 0.0f;
         view.cd = cd->gameObject();
         view.cdFill = cd;
@@ -71,15 +90,14 @@ void BuildRewards(engine::Scene& scene, GameObject* canvas, game::GameManager& g
     }
     tools->passiveRewards = passiveOffers;
 
-    GameObject* skills = ui::Group(scene, "SkillRewards", root);
+    GameObject* skills = ui::Group(scene, "SkillRewards", airborne);
     auto* skillOffers = skills->AddComponent<game::MatchSkillRewards>();
     for (int i = 0; i < 5; ++i) {
         game::MatchSkillRewards::RewardView view;
         view.skillIndex = i;
-        engine::Button* b = Offer(scene, "SkillReward" + std::to_string(i), skills, {1, 0},
-                                  {-480, 220 + OfferStep * static_cast<float>(i)}, "", nullptr);
+        engine::Button* b = Offer(scene, "SkillReward" + std::to_string(i), skills, {1, 0}, GridCell(i), "", nullptr);
         view.button = b;
-        view.nameText = ui::FillText(scene, "Name", b->gameObject(), "", ui::Outlined(26));
+        view.nameText = ui::FillText(scene, "Name", b->gameObject(), "", ui::Outlined(22));
         b->gameObject()->SetActive(false);
         skillOffers->rewards.push_back(view);
     }
@@ -92,7 +110,7 @@ void BuildRewards(engine::Scene& scene, GameObject* canvas, game::GameManager& g
     missions->repairButtonTemplate = [parentRect = engine::Ref<GameObject>(repairs)](engine::Scene& s) -> GameObject* {
         GameObject* holder = parentRect.Get();
         if (!holder) return nullptr;
-        engine::Button* b = Offer(s, "RepairButton", holder, {0, 0}, {30, 330 + OfferStep * 2.5f}, "立即修复", nullptr);
+        engine::Button* b = Offer(s, "RepairButton", holder, {0, 0}, {30 + (OfferSize.x + 10) * 2, LeftTop}, "立即修复", nullptr);
         return b->gameObject();
     };
     root->SetActive(false);
@@ -101,12 +119,17 @@ void BuildRewards(engine::Scene& scene, GameObject* canvas, game::GameManager& g
     // ---- in the menu ----
     GameObject* menu = scene.FindIncludingInactive(names::MainMenu);
     if (!menu) return;
-    GameObject* menuOffers = ui::Group(scene, "MenuRewards", menu);
+    engine::Transform* placed = menu->transform()->FindDeep("MenuRewards");
+    GameObject* menuOffers = placed ? placed->gameObject() : ui::Group(scene, "MenuRewards", menu);
     auto* offers = menuOffers->AddComponent<game::MainMenuRewards>();
-    offers->coinBtn = Offer(scene, "CoinRewardButton", menuOffers, {1, 1}, {-260, -250}, "+500 金币", nullptr);
-    engine::Button* skin = Offer(scene, "SkinRewardButton", menuOffers, {1, 1}, {-260, -250 + OfferStep}, "免费眼镜", nullptr);
+    // The menu has room: its offers are wider, the glasses' picture left of the caption.
+    constexpr Vec2 MenuOffer{260, 60};
+    offers->coinBtn =
+        Offer(scene, "CoinRewardButton", menuOffers, {1, 1}, {-260, -250}, "+500 金币", nullptr, MenuOffer);
+    engine::Button* skin = Offer(scene, "SkinRewardButton", menuOffers, {1, 1}, {-260, -250 + MenuOffer.y + 12},
+                                 "免费眼镜", nullptr, MenuOffer);
     offers->skinBtn = skin;
-    offers->skinIcon = ui::Panel(scene, "Icon", skin->gameObject(), {0.0f, 0.5f}, {44, 44}, palette::Card, {8, 0});
+    offers->skinIcon = ui::Panel(scene, "Icon", skin->gameObject(), {0.0f, 0.5f}, {40, 40}, palette::Card, {8, 0});
     skin->gameObject()->SetActive(false);
 }
 

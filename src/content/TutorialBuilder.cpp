@@ -81,16 +81,18 @@ void BuildTutorial(engine::Scene& scene, GameObject* canvas) {
 
     // The dialogue: the captain's badge beside one line of text at the top of the screen.
     if (canvas) {
-        GameObject* box = ui::Box(scene, "TutorialDialogue", canvas, {0.5f, 0.0f}, {1300, 150}, {0, 200});
-        engine::Image* guy = ui::Panel(scene, "TutorialGuy", box, {0.0f, 0.5f}, {130, 130}, ArrowColor, {75, 0});
+        // Top right, below the notification banner and clear of the objectives on the left (the
+        // offers that sit in that corner in a flight are hidden in the guided one).
+        GameObject* box = ui::Box(scene, "TutorialDialogue", canvas, {1.0f, 0.0f}, {1160, 150}, {-20, 262});
+        engine::Image* guy = ui::Panel(scene, "TutorialGuy", box, {0.0f, 0.5f}, {130, 130}, ArrowColor, {0, 0});
         guy->cornerRadius = 65.0f;
-        ui::FillText(scene, "TutorialGuyName", guy->gameObject(), "机长", ui::Outlined(40));
+        ui::FillText(scene, "TutorialGuyName", guy->gameObject(), "机长", ui::Outlined(30))->wrap = false;
         engine::Image* card =
-            ui::Panel(scene, "TutorialCard", box, {0.0f, 0.5f}, {1080, 140}, content::palette::Panel, {220, 0});
+            ui::Panel(scene, "TutorialCard", box, {0.0f, 0.5f}, {1000, 140}, content::palette::Panel, {150, 0});
         card->cornerRadius = 22.0f;
         GameObject* inset = ui::Group(scene, "TutorialInset", card->gameObject(), {28, 10, 28, 10});
         engine::Label* text = ui::FillText(scene, "TutorialText", inset, "",
-                                           ui::Outlined(36, content::palette::Text, engine::Label::Align::Left));
+                                           ui::Outlined(32, content::palette::Text, engine::Label::Align::Left));
         // The whole figure with its card comes and goes; the line inside it shows with it.
         tutorial->TutorialGuy = box;
         tutorial->tutorialText = text;

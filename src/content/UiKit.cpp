@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Dropdown.h"
 #include "game/menus/LanguageChoice.h"
+#include "game/menus/LabelTranslation.h"
 #include "game/menus/LocalizationText.h"
 #include "game/menus/TranslatedDropdown.h"
 #include "game/menus/TranslatedLabel.h"
@@ -87,18 +88,6 @@ engine::Label* Localized(engine::Label* label, const std::string& key) {
     return label;
 }
 
-void TranslateLabels(engine::Scene& scene) {
-    scene.ForEachObject(
-        [](GameObject* g) {
-            if (g->GetComponent<engine::Label>() && !g->GetComponent<game::LocalizationText>() &&
-                !g->GetComponent<game::TranslatedLabel>())
-                g->AddComponent<game::TranslatedLabel>();
-            // The language drop-down names each language in its own words.
-            if (g->GetComponent<engine::Dropdown>() && !g->GetComponent<game::LanguageChoice>() &&
-                !g->GetComponent<game::TranslatedDropdown>())
-                g->AddComponent<game::TranslatedDropdown>();
-        },
-        true);
-}
+void TranslateLabels(engine::Scene& scene) { scene.System<game::LabelTranslation>().MarkAll(); }
 
 } // namespace content::ui

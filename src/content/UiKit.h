@@ -96,7 +96,8 @@ engine::Button* Button(engine::Scene& scene, const std::string& name, engine::Ga
 // Gives the label the text of a language-table key (see LocalizationText).
 engine::Label* Localized(engine::Label* label, const std::string& key);
 // Marks every label of the scene that has no table key and every drop-down but the language's,
-// inactive ones too, so that the texts the game writes in Chinese show in the chosen language.
+// inactive ones too and the ones made later in play, so that the texts the game writes in Chinese
+// show in the chosen language.
 void TranslateLabels(engine::Scene& scene);
 
 } // namespace ui

@@ -32,6 +32,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     GameObject* raw = obj.get();
     owned.push_back(std::move(obj));
     ++objectCount;
+    ++objectsMade;
     roots.push_back(raw);
     if (parent) raw->transform()->SetParent(parent, false);
     return raw;

@@ -95,6 +95,8 @@ public:
     void StopRoutines(const Component* owner);
 
     size_t ObjectCount() const { return objectCount; }
+    // Objects made in this scene so far (never goes down), so a watcher can tell that some are new.
+    uint64_t ObjectsMade() const { return objectsMade; }
     // True while the whole scene is being torn down (unload or reload).
     bool IsClearing() const { return clearing; }
 
@@ -152,6 +154,7 @@ private:
     std::vector<GameObject*> roots;
     std::vector<std::unique_ptr<GameObject>> owned;
     size_t objectCount = 0;
+    uint64_t objectsMade = 0;
     uint64_t nextSequence = 1;
     uint64_t nextRoutineId = 1;
     int batchDepth = 0;

@@ -14,6 +14,9 @@
 #include "game/audio/GameAudio.h"
 #include "game/audio/MusicManager.h"
 #include "game/bots/Bot.h"
+#include "game/flight/FlightEconomy.h"
+#include "game/flow/GameManager.h"
+#include "game/progression/CurrencyManager.h"
 #include "game/player/AnimEvents.h"
 #include "game/player/BlobSha.h"
 #include "game/player/CharacterGFX.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include "support/ReturningPlayer.h"
 
 using namespace engine;
 
@@ -98,4 +102,80 @@ TEST_F(SceneSounds, CharactersStepOnPackagedSoundsAndCrewMatesWearTheirOwnShirts
         shirts.insert(std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b));
     }
     EXPECT_EQ(shirts.size(), 3u) << "each crew mate its own colour";
+}
+
+namespace {
+
+// The game scene of a returning player, the menu shown: what the game does makes its named sounds.
+class SceneEventSounds : public testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        test_support::MarkTutorialSeen();
+        engine.RegisterScene(0, "Game", content::BuildGameScene);
+        engine.LoadSceneNow(0);
+        Frames(30);
+        Silence();
+    }
+    void TearDown() override { Physics::ResetLayerCollisionMatrix(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+    }
+    static bool Playing(const char* name) {
+        game::Sound* sound = game::AudioManager::instance ? game::AudioManager::instance->Find(name) : nullptr;
+        return sound && sound->source && sound->source->isPlaying();
+    }
+    static void Silence() {
+        for (const char* name : {"Coins", "Splash", "Impact", "Click"}) game::AudioManager::instance->Stop(name);
+    }
+    void Board() {
+        ASSERT_TRUE(game::FlightEconomy::Instance && game::FlightEconomy::Instance->BeginRoute(0, false));
+        game::GameManager::Instance->RPC_Gamestart();
+        Frames(30);
+        Silence();
+    }
+    Engine engine;
+};
+
+} // namespace
+
+TEST_F(SceneEventSounds, CoinsSoundWhenEarningsOrTheShownBalanceRiseAndNotOtherwise) {
+    EXPECT_FALSE(Playing("Coins")) << "the balance loading with the scene is no payment";
+    auto* wallet = game::CurrencyManager::Instance;
+    ASSERT_TRUE(wallet);
+    wallet->AddMoney(100);
+    Frames(1);
+    EXPECT_TRUE(Playing("Coins")) << "coins credited in the menu";
+    Silence();
+    ASSERT_TRUE(wallet->SpendMoney(50));
+    Frames(1);
+    EXPECT_FALSE(Playing("Coins")) << "spending is silent";
+
+    Board();
+    game::FlightEconomy::Instance->AddEarnings(25);
+    Frames(1);
+    EXPECT_TRUE(Playing("Coins")) << "earnings added in flight";
+    Silence();
+    Frames(5);
+    EXPECT_FALSE(Playing("Coins")) << "once per rise";
+}
+
+TEST_F(SceneEventSounds, ImpactWhenABodyIsKnockedDownAndSplashWithTheBucket) {
+    Board();
+    game::Player* player = game::GameManager::Instance->localPlayer.Get();
+    ASSERT_TRUE(player);
+    Frames(1);
+    EXPECT_FALSE(Playing("Impact"));
+    player->ApplyImpact(Vec3(0.0f, 2.0f, 6.0f));
+    Frames(1);
+    ASSERT_TRUE(player->isRagdolled);
+    EXPECT_TRUE(Playing("Impact")) << "the player knocked down";
+    Silence();
+    Frames(10);
+    EXPECT_FALSE(Playing("Impact")) << "one knock, one sound";
+    Frames(180);
+
+    EXPECT_FALSE(Playing("Splash"));
+    ASSERT_TRUE(player->UseSkill(0));
+    EXPECT_TRUE(Playing("Splash")) << "the bucket's water";
 }

@@ -1,6 +1,7 @@
 #include "engine/Resources.h"
 #include "game/menus/LanguageTable.h"
 #include "platform/FontAtlas.h"
+#include "support/SourceTexts.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -76,6 +77,56 @@ TEST(FontAtlasLanguageTableTest, BothFacesDrawEveryTextOfTheShippedTable) {
         for (const auto& [key, value] : table.dic2)
             for (unsigned c : CodePoints(value))
                 EXPECT_TRUE(latin.CanDraw(c)) << key << ": " << value << " U+" << std::hex << c;
+    }
+}
+
+// What the code writes, in both languages, with the faces the shell draws with: each text of the
+// sources as the Chinese game shows it and as the table turns it into English (symbols such as the
+// close cross and the video mark included), and the English again with the built-in Latin font.
+TEST(FontAtlasLanguageTableTest, BothFacesDrawEveryTextOfTheSourcesInBothLanguages) {
+    const auto text = engine::Resources::LoadText("My/lang");
+    ASSERT_TRUE(text);
+    const game::LanguageTable::Table table = game::LanguageTable::Parse(*text);
+    const auto literals = test_support::ShownSourceTexts(SKYCREW_SOURCE_DIR);
+    ASSERT_GT(literals.size(), 1000u) << "the sources were not read";
+    std::vector<std::pair<const test_support::SourceText*, std::string>> english;
+    for (const auto& literal : literals) {
+        std::string en;
+        game::LanguageTable::Translate(table, literal.text, en);
+        english.emplace_back(&literal, std::move(en));
+    }
+    {
+        platform::FontAtlas::ScratchContext context;
+        platform::FontAtlas atlas;
+        for (const auto& [literal, en] : english) {
+            atlas.AddText(literal->text);
+            atlas.AddText(en);
+        }
+        std::string error;
+        ASSERT_TRUE(atlas.Build(error)) << error;
+        for (const auto& [literal, en] : english)
+            for (const std::string* shown : {&literal->text, &en})
+                for (unsigned c : CodePoints(*shown)) {
+                    if (c >= 0x20) {
+                        EXPECT_TRUE(atlas.CanDraw(c)) << literal->where << ": " << *shown << " U+" << std::hex << c;
+                    }
+                }
+    }
+    {
+        platform::FontAtlas::ScratchContext context;
+        platform::FontAtlas latin;
+        latin.SetFontPaths("/nonexistent/primary.ttc", "/nonexistent/fallback.ttc");
+        std::string error;
+        EXPECT_FALSE(latin.Build(error));
+        ASSERT_TRUE(latin.UsesBuiltInFont());
+        for (const auto& [literal, en] : english) {
+            // Symbols (the close cross, the video mark) need a real face; the words must be Latin.
+            for (unsigned c : CodePoints(en)) {
+                if (c >= 0x20 && c < 0x2000) {
+                    EXPECT_TRUE(latin.CanDraw(c)) << literal->where << ": " << en << " U+" << std::hex << c;
+                }
+            }
+        }
     }
 }
 

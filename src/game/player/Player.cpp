@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/audio/GameAudio.h"
 #include "game/cabin/BaggageColor.h"
 #include "game/flight/FlightEconomy.h"
 #include "game/flight/FlightHud.h"
@@ -843,6 +844,7 @@ bool Player::UseSkill(int index) {
     case PlayerSkillRules::Bucket: {
         skillCooldown = PlayerSkillRules::Cooldown(index);
         PlayArmState(PlayerSkillRules::AnimatorState(index));
+        GameAudio::PlaySound("Splash");
         SeenSet<InteractionPoint, Player::SkillOverlapCapacity> fires;
         const int n = OverlapAhead(2.5f, 5.0f);
         for (int i = 0; i < n; ++i) {

@@ -10,7 +10,9 @@
 #include "game/menus/LocalizationImage.h"
 #include "game/menus/LocalizationManager.h"
 #include "game/menus/LocalizationText.h"
+#include "game/menus/LabelTranslation.h"
 #include "game/menus/TranslatedLabel.h"
+#include "engine/render/WorldLabel.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -192,6 +194,42 @@ TEST_F(LocalizationTest, ASwitchReachesLabelsAndPicturesWithinAFrame) {
     EXPECT_EQ(LabelOf("Keyed")->text, "标题");
     EXPECT_EQ(LabelOf("Written")->text, "开始飞行");
     EXPECT_EQ(Sprite(), "pic_zh");
+}
+
+// A world label (a name tag, a bubble) and labels made during play, long after the scene was
+// marked, are drawn in the chosen language from their first frame and follow a switch within one.
+TEST_F(LocalizationTest, WorldLabelsAndLabelsMadeInPlayFollowTheLanguage) {
+    engine::Prefs::SetString("lang", "en");
+    eng.RegisterScene(0, "Game", [](engine::Scene& s) {
+        s.CreateObject("Tag")->AddComponent<engine::WorldLabel>("开始飞行", 0.2f, engine::Vec4(1.0f));
+        s.System<game::LabelTranslation>().MarkAll();
+    });
+    eng.LoadSceneNow(0);
+    eng.Frame(0.02f);
+    auto world = [&](const char* name) { return eng.scene()->Find(name)->GetComponent<engine::WorldLabel>()->text; };
+    EXPECT_EQ(world("Tag"), "Start flight");
+
+    engine::GameObject* made = eng.scene()->Instantiate(
+        [](engine::Scene& s) {
+            engine::GameObject* root = s.CreateObject("Made");
+            root->AddComponent<engine::WorldLabel>("前往驾驶舱！", 0.2f, engine::Vec4(1.0f));
+            engine::GameObject* caption = s.CreateObject("Caption", root->transform());
+            caption->AddComponent<engine::Label>()->text = "标题";
+            return root;
+        },
+        engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0));
+    ASSERT_TRUE(made);
+    eng.Frame(0.02f);
+    EXPECT_EQ(world("Made"), "To the cockpit!");
+    EXPECT_EQ(LabelOf("Caption")->text, "Title");
+    EXPECT_TRUE(game::LabelTranslation::ShownChinese(*eng.scene()).empty());
+
+    LocalizationManager::GetInstance().setLang("zh");
+    eng.Frame(0.02f);
+    EXPECT_EQ(world("Tag"), "开始飞行");
+    EXPECT_EQ(world("Made"), "前往驾驶舱！");
+    EXPECT_EQ(LabelOf("Caption")->text, "标题");
+    EXPECT_EQ(game::LabelTranslation::ShownChinese(*eng.scene()).size(), 3u);
 }
 
 TEST_F(LocalizationTest, AnotherStoredLanguageGivesEnglishAndKeepsThePicture) {

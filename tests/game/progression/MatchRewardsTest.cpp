@@ -57,6 +57,7 @@ protected:
 
 TEST_F(MatchRewardsTest, APassiveVideoGrants120SecondsThatPauseWhileTheOfferIsDisabled) {
     Fly(0);
+    Run(Frame);  // the passive and skill offers show once the plane is in the air
     ASSERT_NE(Passives(), nullptr);
     ASSERT_FALSE(game::Player::HasPassive(0));
     Passives()->WatchReward(0);  // off the phone the video answers at once
@@ -85,6 +86,7 @@ TEST_F(MatchRewardsTest, APassiveVideoGrants120SecondsThatPauseWhileTheOfferIsDi
 
 TEST_F(MatchRewardsTest, ALateOrRepeatedVideoGrantsNothing) {
     Fly(0);
+    Run(Frame);
     std::function<void()> stale = Passives()->CreateRewardCallback(2, Passives()->matchVersion);
     // Disabling the offer moves the version on: the older request is void.
     Passives()->SetEnabled(false);
@@ -99,6 +101,28 @@ TEST_F(MatchRewardsTest, ALateOrRepeatedVideoGrantsNothing) {
     Passives()->expiresAt[1] = 0.0f;
     fresh();  // the one-shot flag holds
     EXPECT_EQ(Passives()->expiresAt[1], 0.0f);
+}
+
+// While the crew boards only the tools and the repairs are offered; the passive and skill offers
+// come with the lever and leave with the end of the flight.
+TEST_F(MatchRewardsTest, ThePassiveAndSkillOffersShowOnlyInTheAir) {
+    game::CurrencyManager::Instance->currentMoney = 100000;
+    ASSERT_TRUE(Ledger()->BeginRoute(0, false));
+    Game()->RPC_Gamestart();
+    Run(0.5f);
+    EXPECT_TRUE(Named("HammerReward")->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(Named("SkillReward0")->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(Named("PassiveReward0")->gameObject()->activeInHierarchy());
+    Passives()->WatchReward(0);
+    Run(Frame);
+    EXPECT_FALSE(game::Player::HasPassive(0)) << "no grant from an offer that is not shown";
+    Timeline()->StartFlight();
+    Run(Frame);
+    EXPECT_TRUE(Named("SkillReward0")->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Named("PassiveReward0")->gameObject()->activeInHierarchy());
+    Game()->FinishGame(true);
+    Run(Frame);
+    EXPECT_FALSE(Named("SkillReward0")->gameObject()->activeInHierarchy());
 }
 
 TEST_F(MatchRewardsTest, TheSkillOfferListsEverySkillButTheEquippedOne) {
