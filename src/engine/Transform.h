@@ -46,7 +46,7 @@ public:
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
 
-    Mat4 LocalToWorld() const;
+    Mat4 LocalToWorld() const { return World().matrix; }
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     Vec3 TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
     Vec3 InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
@@ -68,6 +68,22 @@ private:
         ++version;
         ++changes;
     }
+
+    // The world pose as the chain of parents gives it, kept until this transform or one above
+    // it changes: the same values the chain computes, without computing it again each time.
+    struct WorldPose {
+        Mat4 matrix{1.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1.0f};
+        // 0 while nothing is kept; otherwise unique to this computation, so children can tell.
+        uint64_t stamp = 0;
+        uint32_t version = 0;
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+    };
+    const WorldPose& World() const;
+    mutable WorldPose world;
+    static inline uint64_t worldStamps = 0;
 
     Transform* parent = nullptr;
     std::vector<Transform*> children;

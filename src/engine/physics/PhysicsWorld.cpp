@@ -46,6 +46,14 @@ PhysicsWorld::~PhysicsWorld() {
 int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl->colliders.size()); }
 int PhysicsWorld::BodyCount() const { return static_cast<int>(impl->bodies.size()); }
 
+uint32_t PhysicsWorld::ColliderLayersUnder(const Transform* root) const {
+    uint32_t mask = 0;
+    if (!root) return mask;
+    for (const auto& c : impl->colliders)
+        if (c->collider && c->collider->transform()->IsChildOf(root)) mask |= 1u << (c->collider->gameObject()->layer() & 31);
+    return mask;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
     auto start = std::chrono::steady_clock::now();

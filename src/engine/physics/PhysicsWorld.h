@@ -38,6 +38,9 @@ public:
     int ColliderCount() const;
     int BodyCount() const;
     int StepCount() const { return steps; }
+    // The layers of the registered colliders on root or below it (bit i for layer i): a mask that
+    // narrows a query to what may belong to root, with the same answers for root's colliders.
+    uint32_t ColliderLayersUnder(const Transform* root) const;
     // Wall-clock seconds spent in FixedStep so far (what the game's frame spends on physics).
     double StepSeconds() const { return stepSeconds; }
 
