@@ -3,7 +3,7 @@
 // steady frame should allocate nothing; the agents' step (path following and crowd avoidance)
 // is measured beside the physics step of the same frames.
 #include "FlyingGame.h"
-#include "CountingAllocator.h"
+#include "FrameAllocations.h"
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/bots/Bot.h"
@@ -52,26 +52,17 @@ bool AllOpen() {
 // finished a task (the flight pays it, reports it and says so) are counted apart.
 void BM_CrewAtWorkAllocationsPerFrame(benchmark::State& state) {
     auto e = WorkingCrew();
-    long steady = 0, fixing = 0;
-    int64_t steadyFrames = 0, fixingFrames = 0;
+    bench::FrameAllocations steady, fixing;
     int working = 0;
     for (auto _ : state) {
         KeepWorking();
-        long before = bench::allocations.load();
-        e->Frame(app::GameSession::ScriptedFrameTime);
-        const long made = bench::allocations.load() - before;
-        if (AllOpen()) {
-            steady += made;
-            ++steadyFrames;
-        } else {
-            fixing += made;
-            ++fixingFrames;
-        }
+        const long made = steady.Measure(*e);
+        (AllOpen() ? steady : fixing).Add(made);
         working = std::max(working, CrewAtWork());
     }
-    state.counters["allocs/frame"] = steadyFrames ? static_cast<double>(steady) / static_cast<double>(steadyFrames) : 0.0;
-    state.counters["allocs/fix"] = fixingFrames ? static_cast<double>(fixing) / static_cast<double>(fixingFrames) : 0.0;
-    state.counters["fixes"] = static_cast<double>(fixingFrames);
+    steady.Report(state);
+    fixing.Report(state, "allocs/fix");
+    state.counters["fixes"] = static_cast<double>(fixing.Frames());
     state.counters["crew_at_work"] = working;
 }
 BENCHMARK(BM_CrewAtWorkAllocationsPerFrame)->Unit(benchmark::kMicrosecond);

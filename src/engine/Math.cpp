@@ -1,4 +1,7 @@
 #include "engine/Math.h"
+#include <array>
+#include <bit>
+#include <cstdint>
 
 namespace engine {
 
@@ -48,11 +51,36 @@ float VecMath::Angle(Vec3 a, Vec3 b) {
     return std::acos(c) * Mathf::Rad2Deg;
 }
 
-Quat VecMath::Euler(float x, float y, float z) {
+namespace {
+
+Quat ComputeEuler(float x, float y, float z) {
     Quat qx = glm::angleAxis(x * Mathf::Deg2Rad, Vec3(1, 0, 0));
     Quat qy = glm::angleAxis(y * Mathf::Deg2Rad, Vec3(0, 1, 0));
     Quat qz = glm::angleAxis(z * Mathf::Deg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
+}
+
+// Rigs set the same few poses frame after frame: the last rotation built for each of a few
+// hundred angle triples is kept, found by the exact bits of the angles.
+struct EulerMemo {
+    struct Slot {
+        uint32_t x = 0, y = 0, z = 0;
+        bool used = false;
+        Quat q{1, 0, 0, 0};
+    };
+    std::array<Slot, 512> slots;
+};
+
+} // namespace
+
+Quat VecMath::Euler(float x, float y, float z) {
+    static thread_local EulerMemo memo;
+    const uint32_t bx = std::bit_cast<uint32_t>(x), by = std::bit_cast<uint32_t>(y), bz = std::bit_cast<uint32_t>(z);
+    const uint32_t h = (bx * 0x9E3779B1u) ^ (by * 0x85EBCA77u) ^ (bz * 0xC2B2AE3Du);
+    EulerMemo::Slot& slot = memo.slots[(h ^ (h >> 15)) & (memo.slots.size() - 1)];
+    if (slot.used && slot.x == bx && slot.y == by && slot.z == bz) return slot.q;
+    slot = {bx, by, bz, true, ComputeEuler(x, y, z)};
+    return slot.q;
 }
 
 Vec3 VecMath::EulerAngles(Quat q) {

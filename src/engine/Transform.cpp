@@ -43,6 +43,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         roots.erase(std::remove(roots.begin(), roots.end(), gameObject()), roots.end());
     }
     parent = newParent;
+    ++hierarchyChanges;
     if (parent) parent->children.push_back(this);
     else scene->roots.push_back(gameObject());
     if (worldPositionStays) {

@@ -60,6 +60,9 @@ public:
     uint32_t Version() const { return version; }
     // Grows whenever any transform's local pose or parent changes.
     static uint64_t Changes() { return changes; }
+    // Grows whenever any transform gets a new parent or leaves the hierarchy (what is below
+    // which object changes only then).
+    static uint64_t HierarchyChanges() { return hierarchyChanges; }
 
 private:
     friend class GameObject;
@@ -92,6 +95,7 @@ private:
     Vec3 localScl{1.0f};
     uint32_t version = 0;
     static inline uint64_t changes = 0;
+    static inline uint64_t hierarchyChanges = 0;
 };
 
 } // namespace engine
