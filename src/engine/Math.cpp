@@ -1,7 +1,7 @@
 #include "engine/Math.h"
-#include <array>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace engine {
 
@@ -61,25 +61,28 @@ Quat ComputeEuler(float x, float y, float z) {
 }
 
 // Rigs set the same few poses frame after frame: the last rotation built for each of a few
-// hundred angle triples is kept, found by the exact bits of the angles.
-struct EulerMemo {
-    struct Slot {
-        uint32_t x = 0, y = 0, z = 0;
-        bool used = false;
-        Quat q{1, 0, 0, 0};
-    };
-    std::array<Slot, 512> slots;
+// hundred angle triples is kept, found by the exact bits of the angles. Plain data, zero at start
+// (used = 0), so the per-thread table needs no construction.
+struct EulerSlot {
+    uint32_t x, y, z, used;
+    Quat q;
 };
+static_assert(std::is_trivially_default_constructible_v<Quat>);
+constexpr uint32_t EulerSlots = 512;
+thread_local EulerSlot eulerMemo[EulerSlots];
 
 } // namespace
 
 Quat VecMath::Euler(float x, float y, float z) {
-    static thread_local EulerMemo memo;
     const uint32_t bx = std::bit_cast<uint32_t>(x), by = std::bit_cast<uint32_t>(y), bz = std::bit_cast<uint32_t>(z);
     const uint32_t h = (bx * 0x9E3779B1u) ^ (by * 0x85EBCA77u) ^ (bz * 0xC2B2AE3Du);
-    EulerMemo::Slot& slot = memo.slots[(h ^ (h >> 15)) & (memo.slots.size() - 1)];
+    EulerSlot& slot = eulerMemo[(h ^ (h >> 15)) & (EulerSlots - 1)];
     if (slot.used && slot.x == bx && slot.y == by && slot.z == bz) return slot.q;
-    slot = {bx, by, bz, true, ComputeEuler(x, y, z)};
+    slot.x = bx;
+    slot.y = by;
+    slot.z = bz;
+    slot.used = 1;
+    slot.q = ComputeEuler(x, y, z);
     return slot.q;
 }
 
