@@ -13,17 +13,27 @@
 
 namespace {
 
-// Keeps the plane whole and the three tasks open.
-void KeepWorking() {
+// Keeps the plane whole and the three tasks open; true when a task had to be opened again (a
+// new hull breach, fire or icing: an event of the flight, which the next frame answers).
+bool KeepWorking() {
     auto* timeline = game::ScenarioManager::Instance;
-    if (!timeline) return;
+    if (!timeline) return false;
     timeline->Stability = 1.0f;
-    if (!timeline->IsHullBroken(0)) timeline->BreakHull(0);
-    if (timeline->Fires.size() > 2 && !timeline->Fires[2]) timeline->TriggerFire(2);
+    bool reopened = false;
+    if (!timeline->IsHullBroken(0)) {
+        timeline->BreakHull(0);
+        reopened = true;
+    }
+    if (timeline->Fires.size() > 2 && !timeline->Fires[2]) {
+        timeline->TriggerFire(2);
+        reopened = true;
+    }
     if (timeline->IceBools.size() > 1 && !timeline->IceBools[1]) {
         if (!timeline->HasIce()) ++timeline->IceTaskVersion;
         timeline->IceBools[1] = true;
+        reopened = true;
     }
+    return reopened;
 }
 
 std::unique_ptr<engine::Engine> WorkingCrew() {
@@ -49,15 +59,16 @@ bool AllOpen() {
 }
 
 // Heap allocations per steady frame with the crew at work (goal: 0). Frames in which a crew mate
-// finished a task (the flight pays it, reports it and says so) are counted apart.
+// finished a task (the flight pays it, reports it and says so), and the frames that answer a task
+// opened again (its repair offer appears), are counted apart.
 void BM_CrewAtWorkAllocationsPerFrame(benchmark::State& state) {
     auto e = WorkingCrew();
     bench::FrameAllocations steady, fixing;
     int working = 0;
     for (auto _ : state) {
-        KeepWorking();
+        const bool reopened = KeepWorking();
         const long made = steady.Measure(*e);
-        (AllOpen() ? steady : fixing).Add(made);
+        (AllOpen() && !reopened ? steady : fixing).Add(made);
         working = std::max(working, CrewAtWork());
     }
     steady.Report(state);
