@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Random.h"
 #include "game/flight/ScenarioManager.h"
 #include "FrameAllocations.h"
 #include <benchmark/benchmark.h>
@@ -53,19 +54,23 @@ struct Empty : engine::Component {
 constexpr int kObjects = 10000;
 
 // Seconds of game time per second of wall-clock time over a 600-second flight, one thread, every
-// frame at the scripted frame time (goal: at least 600). Left alone, the flight's wear brings the
-// plane down after about 560 s (nobody jumps here), and the frames after a crash are not frames
-// of a flight: the stability is held at no less than StabilityFloor (the simulator's player jumps
-// below it), so the flight is the natural one until then and still in the air at the end.
+// frame at the scripted frame time (goal: at least 600). Left alone, the flight's wear and strikes
+// can bring the plane down before the end (nobody jumps here; one draw crashed at 562 s), and the
+// frames after a crash are not frames of a flight: the stability is held at no less than
+// StabilityFloor (the simulator's player jumps below it), so the flight is the natural one until
+// then and still in the air at the end.
 void BM_HeadlessFlight600s(benchmark::State& state) {
     constexpr double FlightSeconds = 600.0;
     constexpr float StabilityFloor = 0.25f;
+    constexpr int FlightSeed = 1;
     const int frames = static_cast<int>(FlightSeconds / app::GameSession::ScriptedFrameTime + 0.5);
     double wall = 0.0;
     bool stillFlying = true;
     int heldUp = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The same flight in every run: what it draws does not depend on what ran before.
+        engine::Random::InitState(FlightSeed);
         auto e = FlyingGame();
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
