@@ -9,7 +9,7 @@
 #include "game/cabin/FlightLoot.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
-#include "CountingAllocator.h"
+#include "FrameAllocations.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -49,16 +49,12 @@ void KeepFlying() {
 // Heap allocations per steady frame of the cabin with an item in hand (goal: 0).
 void BM_CabinItemInHandAllocationsPerFrame(benchmark::State& state) {
     auto e = CabinWithItemInHand();
-    long total = 0;
-    int64_t frames = 0;
+    bench::FrameAllocations counted;
     for (auto _ : state) {
         KeepFlying();
-        long before = bench::allocations.load();
-        e->Frame(app::GameSession::ScriptedFrameTime);
-        total += bench::allocations.load() - before;
-        ++frames;
+        counted.Frame(*e);
     }
-    state.counters["allocs/frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    counted.Report(state);
     auto* ledger = game::FlightEconomy::Instance;
     state.counters["holding"] = ledger && ledger->HeldItem ? 1.0 : 0.0;
 }

@@ -3,7 +3,7 @@
 // steady frame should allocate nothing; the agents' step (path following and crowd avoidance)
 // is measured beside the physics step of the same frames.
 #include "FlyingGame.h"
-#include "CountingAllocator.h"
+#include "FrameAllocations.h"
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/bots/Bot.h"
@@ -13,17 +13,27 @@
 
 namespace {
 
-// Keeps the plane whole and the three tasks open.
-void KeepWorking() {
+// Keeps the plane whole and the three tasks open; true when a task had to be opened again (a
+// new hull breach, fire or icing: an event of the flight, which the next frame answers).
+bool KeepWorking() {
     auto* timeline = game::ScenarioManager::Instance;
-    if (!timeline) return;
+    if (!timeline) return false;
     timeline->Stability = 1.0f;
-    if (!timeline->IsHullBroken(0)) timeline->BreakHull(0);
-    if (timeline->Fires.size() > 2 && !timeline->Fires[2]) timeline->TriggerFire(2);
+    bool reopened = false;
+    if (!timeline->IsHullBroken(0)) {
+        timeline->BreakHull(0);
+        reopened = true;
+    }
+    if (timeline->Fires.size() > 2 && !timeline->Fires[2]) {
+        timeline->TriggerFire(2);
+        reopened = true;
+    }
     if (timeline->IceBools.size() > 1 && !timeline->IceBools[1]) {
         if (!timeline->HasIce()) ++timeline->IceTaskVersion;
         timeline->IceBools[1] = true;
+        reopened = true;
     }
+    return reopened;
 }
 
 std::unique_ptr<engine::Engine> WorkingCrew() {
@@ -49,29 +59,21 @@ bool AllOpen() {
 }
 
 // Heap allocations per steady frame with the crew at work (goal: 0). Frames in which a crew mate
-// finished a task (the flight pays it, reports it and says so) are counted apart.
+// finished a task (the flight pays it, reports it and says so), and the frames that answer a task
+// opened again (its repair offer appears), are counted apart.
 void BM_CrewAtWorkAllocationsPerFrame(benchmark::State& state) {
     auto e = WorkingCrew();
-    long steady = 0, fixing = 0;
-    int64_t steadyFrames = 0, fixingFrames = 0;
+    bench::FrameAllocations steady, fixing;
     int working = 0;
     for (auto _ : state) {
-        KeepWorking();
-        long before = bench::allocations.load();
-        e->Frame(app::GameSession::ScriptedFrameTime);
-        const long made = bench::allocations.load() - before;
-        if (AllOpen()) {
-            steady += made;
-            ++steadyFrames;
-        } else {
-            fixing += made;
-            ++fixingFrames;
-        }
+        const bool reopened = KeepWorking();
+        const long made = steady.Measure(*e);
+        (AllOpen() && !reopened ? steady : fixing).Add(made);
         working = std::max(working, CrewAtWork());
     }
-    state.counters["allocs/frame"] = steadyFrames ? static_cast<double>(steady) / static_cast<double>(steadyFrames) : 0.0;
-    state.counters["allocs/fix"] = fixingFrames ? static_cast<double>(fixing) / static_cast<double>(fixingFrames) : 0.0;
-    state.counters["fixes"] = static_cast<double>(fixingFrames);
+    steady.Report(state);
+    fixing.Report(state, "allocs/fix");
+    state.counters["fixes"] = static_cast<double>(fixing.Frames());
     state.counters["crew_at_work"] = working;
 }
 BENCHMARK(BM_CrewAtWorkAllocationsPerFrame)->Unit(benchmark::kMicrosecond);

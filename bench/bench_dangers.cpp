@@ -5,7 +5,7 @@
 // (a new strike is an event, not a steady frame).
 #include "FlyingGame.h"
 #include "game/flight/EventManager.h"
-#include "CountingAllocator.h"
+#include "FrameAllocations.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -37,8 +37,8 @@ std::unique_ptr<engine::Engine> StormWithEveryFire() {
     return e;
 }
 
-void Report(benchmark::State& state, long allocs, int64_t frames) {
-    state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+void Report(benchmark::State& state, const bench::FrameAllocations& counted) {
+    counted.Report(state);
     game::ScenarioManager* timeline = game::ScenarioManager::Instance;
     state.counters["storm"] = timeline && timeline->Storm() ? 1.0 : 0.0;
     state.counters["flying"] = timeline && timeline->FlightActive ? 1.0 : 0.0;
@@ -48,16 +48,12 @@ void Report(benchmark::State& state, long allocs, int64_t frames) {
 // Heap allocations per steady frame of the storm with every fire burning (goal: 0), and its time.
 void BM_StormFrameWithEveryFire(benchmark::State& state) {
     auto e = StormWithEveryFire();
-    long total = 0;
-    int64_t frames = 0;
+    bench::FrameAllocations counted;
     for (auto _ : state) {
         KeepFlying();
-        long before = bench::allocations.load();
-        e->Frame(app::GameSession::ScriptedFrameTime);
-        total += bench::allocations.load() - before;
-        ++frames;
+        counted.Frame(*e);
     }
-    Report(state, total, frames);
+    Report(state, counted);
 }
 BENCHMARK(BM_StormFrameWithEveryFire)->Unit(benchmark::kMicrosecond);
 
@@ -71,16 +67,12 @@ void CalmFrame(benchmark::State& state, bool fires) {
         KeepFlying();
         e->Frame(app::GameSession::ScriptedFrameTime);
     }
-    long total = 0;
-    int64_t frames = 0;
+    bench::FrameAllocations counted;
     for (auto _ : state) {
         KeepFlying();
-        long before = bench::allocations.load();
-        e->Frame(app::GameSession::ScriptedFrameTime);
-        total += bench::allocations.load() - before;
-        ++frames;
+        counted.Frame(*e);
     }
-    Report(state, total, frames);
+    Report(state, counted);
 }
 void BM_CalmFrame(benchmark::State& state) { CalmFrame(state, false); }
 BENCHMARK(BM_CalmFrame)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,7 @@
 // aisle. A steady frame should allocate nothing; the passengers' share of the frame is measured
 // beside the frame as a whole.
 #include "FlyingGame.h"
-#include "CountingAllocator.h"
+#include "FrameAllocations.h"
 #include "game/flight/ScenarioManager.h"
 #include "game/passengers/Passenger.h"
 #include <benchmark/benchmark.h>
@@ -34,15 +34,9 @@ std::unique_ptr<engine::Engine> FullCabin(std::vector<game::Passenger*>& seated)
 void BM_FullCabinAllocationsPerFrame(benchmark::State& state) {
     std::vector<game::Passenger*> seated;
     auto e = FullCabin(seated);
-    long total = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        long before = bench::allocations.load();
-        e->Frame(app::GameSession::ScriptedFrameTime);
-        total += bench::allocations.load() - before;
-        ++frames;
-    }
-    state.counters["allocs/frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    bench::FrameAllocations counted;
+    for (auto _ : state) counted.Frame(*e);
+    counted.Report(state);
     state.counters["passengers"] = static_cast<double>(seated.size());
     int panicking = 0;
     for (game::Passenger* p : seated) panicking += p->IsPanicked ? 1 : 0;

@@ -10,6 +10,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/bots/Bot.h"
+#include "game/passengers/Passenger.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
@@ -109,28 +111,40 @@ void BM_CabinPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CabinPhysicsStep)->Unit(benchmark::kMicrosecond);
 
-// The game's own logic in a frame of a flight in progress (the frame less its physics steps)
-// against one full-cabin physics step, taken in turn (goal: logic/cabin_step at most 0.10).
+// The game's own logic in a frame of a flight in progress against the physics step of the same
+// cabin: the game in flight with its forty passengers seated, the player and three crew mates
+// aboard. Logic is the frame less its physics steps, with the components' contact and trigger
+// callbacks (game code run from inside a step) counted as logic; the cabin step is one physics
+// step of that game, less those callbacks (goal: logic/cabin_step at most 0.10).
 void BM_GameLogicAgainstCabinStep(benchmark::State& state) {
-    FullCabin cabin;
     auto game = bench::FlyingGame();
-    PhysicsWorld& gameWorld = game->scene()->System<PhysicsWorld>();
+    PhysicsWorld& world = game->scene()->System<PhysicsWorld>();
     using clock = std::chrono::steady_clock;
-    double logic = 0.0, stepTime = 0.0;
+    double frames = 0.0, physics = 0.0, callbacks = 0.0;
+    const int stepsBefore = world.StepCount();
     for (auto _ : state) {
-        double physicsBefore = gameWorld.StepSeconds();
-        auto start = clock::now();
+        // Long runs would fly into a crash: the plane is kept whole, so every frame is one of a flight.
+        if (auto* timeline = game::ScenarioManager::Instance) timeline->Stability = 1.0f;
+        const double physicsBefore = world.StepSeconds(), callbacksBefore = world.CallbackSeconds();
+        const auto start = clock::now();
         game->Frame(app::GameSession::ScriptedFrameTime);
-        auto mid = clock::now();
-        cabin.Step();
-        auto end = clock::now();
-        logic += std::chrono::duration<double>(mid - start).count() - (gameWorld.StepSeconds() - physicsBefore);
-        stepTime += std::chrono::duration<double>(end - mid).count();
+        frames += std::chrono::duration<double>(clock::now() - start).count();
+        physics += world.StepSeconds() - physicsBefore;
+        callbacks += world.CallbackSeconds() - callbacksBefore;
     }
     const double n = static_cast<double>(state.iterations());
+    const int steps = world.StepCount() - stepsBefore;
+    const double logic = frames - physics + callbacks;
+    const double step = steps > 0 ? (physics - callbacks) / steps : 0.0;
     state.counters["logic_us"] = logic / n * 1e6;
-    state.counters["cabin_step_us"] = stepTime / n * 1e6;
-    state.counters["logic/cabin_step"] = stepTime > 0.0 ? logic / stepTime : 0.0;
+    state.counters["cabin_step_us"] = step * 1e6;
+    state.counters["logic/cabin_step"] = step > 0.0 ? logic / n / step : 0.0;
+    state.counters["passengers"] = static_cast<double>(game->scene()->FindObjectsOfType<game::Passenger>().size());
+    int crew = 0;
+    if (auto* gm = game::GameManager::Instance)
+        for (const auto& bot : gm->offlineBots) crew += bot.Get() ? 1 : 0;
+    state.counters["crew"] = crew;
+    state.counters["colliders"] = world.ColliderCount();
 }
 BENCHMARK(BM_GameLogicAgainstCabinStep)->Unit(benchmark::kMicrosecond);
 

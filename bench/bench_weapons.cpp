@@ -10,7 +10,7 @@
 #include "game/player/MachineGun.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
-#include "CountingAllocator.h"
+#include "FrameAllocations.h"
 #include <benchmark/benchmark.h>
 #include <climits>
 #include <cmath>
@@ -75,21 +75,15 @@ void BM_HelicopterFightAllocationsPerFrame(benchmark::State& state) {
     auto e = FightWithTheHelicopter();
     game::AIHelicopter* fighting = Attacking(*e->scene());
     game::Player* player = LocalPlayer();
-    long total = 0;
-    int64_t frames = 0, allocating = 0;
+    bench::FrameAllocations counted;
     for (auto _ : state) {
         KeepFighting(fighting);
         Aim(player, fighting);
-        long before = bench::allocations.load();
-        e->Frame(app::GameSession::ScriptedFrameTime);
-        const long made = bench::allocations.load() - before;
-        total += made;
-        allocating += made > 0 ? 1 : 0;
-        ++frames;
+        counted.Frame(*e);
     }
-    state.counters["allocs/frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    counted.Report(state);
     // How many of the measured frames allocated at all (a periodic save shows as a few).
-    state.counters["framesAllocating"] = static_cast<double>(allocating);
+    state.counters["framesAllocating"] = static_cast<double>(counted.FramesAllocating());
     game::AIHelicopter* heli = Attacking(*e->scene());
     state.counters["helicopter"] = heli ? 1.0 : 0.0;
     int shots = 0;

@@ -3,12 +3,31 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Transform;
 class Scene;
+
+namespace detail {
+// dynamic_cast<T*>(c), with whether each dynamic type converts to T remembered: a search of the
+// scene tests thousands of components, nearly all of a few types that are not T, and a failed
+// cast walks the class tree comparing type names.
+template <class T> T* As(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        static std::unordered_map<const std::type_info*, bool> converts;
+        const std::type_info* type = &typeid(*c);
+        auto it = converts.find(type);
+        if (it == converts.end()) it = converts.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+        return it->second ? dynamic_cast<T*>(c) : nullptr;
+    }
+}
+} // namespace detail
 
 // A named object in the scene: a transform, a layer, an active flag and its components.
 class GameObject : public Object {
@@ -95,14 +114,14 @@ template <class T, class... Args> T* GameObject::AddComponent(Args&&... args) {
 template <class T> T* GameObject::GetComponent() const {
     for (const auto& c : components)
         if (!c->IsDestroyPending())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::As<T>(c.get())) return t;
     return nullptr;
 }
 
 template <class T> void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components)
         if (!c->IsDestroyPending())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::As<T>(c.get())) out.push_back(t);
 }
 
 template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {

@@ -1,4 +1,7 @@
 #include "engine/Math.h"
+#include <bit>
+#include <cstdint>
+#include <type_traits>
 
 namespace engine {
 
@@ -48,11 +51,39 @@ float VecMath::Angle(Vec3 a, Vec3 b) {
     return std::acos(c) * Mathf::Rad2Deg;
 }
 
-Quat VecMath::Euler(float x, float y, float z) {
+namespace {
+
+Quat ComputeEuler(float x, float y, float z) {
     Quat qx = glm::angleAxis(x * Mathf::Deg2Rad, Vec3(1, 0, 0));
     Quat qy = glm::angleAxis(y * Mathf::Deg2Rad, Vec3(0, 1, 0));
     Quat qz = glm::angleAxis(z * Mathf::Deg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
+}
+
+// Rigs set the same few poses frame after frame: the last rotation built for each of a few
+// hundred angle triples is kept, found by the exact bits of the angles. Plain data, zero at start
+// (used = 0), so the per-thread table needs no construction.
+struct EulerSlot {
+    uint32_t x, y, z, used;
+    Quat q;
+};
+static_assert(std::is_trivially_default_constructible_v<Quat>);
+constexpr uint32_t EulerSlots = 512;
+thread_local EulerSlot eulerMemo[EulerSlots];
+
+} // namespace
+
+Quat VecMath::Euler(float x, float y, float z) {
+    const uint32_t bx = std::bit_cast<uint32_t>(x), by = std::bit_cast<uint32_t>(y), bz = std::bit_cast<uint32_t>(z);
+    const uint32_t h = (bx * 0x9E3779B1u) ^ (by * 0x85EBCA77u) ^ (bz * 0xC2B2AE3Du);
+    EulerSlot& slot = eulerMemo[(h ^ (h >> 15)) & (EulerSlots - 1)];
+    if (slot.used && slot.x == bx && slot.y == by && slot.z == bz) return slot.q;
+    slot.x = bx;
+    slot.y = by;
+    slot.z = bz;
+    slot.used = 1;
+    slot.q = ComputeEuler(x, y, z);
+    return slot.q;
 }
 
 Vec3 VecMath::EulerAngles(Quat q) {

@@ -5,6 +5,23 @@
 
 namespace engine {
 
+class Object;
+
+namespace object_detail {
+struct SlotEntry {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+// One registry for the process: everything runs on the main thread. Weak references resolve
+// through it many thousand times a frame, so the look-up is inline.
+struct Registry {
+    std::vector<SlotEntry> slots;
+    std::vector<uint32_t> freeSlots;
+    int64_t nextId = 1;
+};
+inline Registry registry;
+} // namespace object_detail
+
 // Base of everything the scene owns (game objects and components): a stable identity number
 // and a registry slot through which weak references resolve.
 class Object {
@@ -20,7 +37,12 @@ public:
     uint32_t Generation() const { return generation; }
 
     // Looks a live object up by slot and generation; null once it was destroyed.
-    static Object* Resolve(uint32_t slot, uint32_t generation);
+    static Object* Resolve(uint32_t slot, uint32_t generation) {
+        const auto& slots = object_detail::registry.slots;
+        if (slot >= slots.size()) return nullptr;
+        const object_detail::SlotEntry& e = slots[slot];
+        return e.generation == generation ? e.object : nullptr;
+    }
 
 private:
     int64_t instanceId;

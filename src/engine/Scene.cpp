@@ -338,6 +338,7 @@ void Scene::DestroyObjectNow(GameObject* g) {
     for (GameObject* o : subtree)
         for (size_t i = 0; i < o->components.size(); ++i) DestroyComponentNow(o->components[i].get());
     Transform* t = g->transform();
+    ++Transform::hierarchyChanges;
     if (t->parent) {
         auto& s = t->parent->children;
         s.erase(std::remove(s.begin(), s.end(), t), s.end());

@@ -185,7 +185,7 @@ template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
         [&](GameObject* g) {
             for (const auto& c : g->Components()) {
                 if (!includeInactive && !c->enabled()) continue;
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !g->IsDestroyPending()) {
+                if (auto* t = detail::As<T>(c.get()); t && !g->IsDestroyPending()) {
                     found = t;
                     return true;
                 }
@@ -208,7 +208,7 @@ template <class T> void Scene::FindObjectsOfType(std::vector<T*>& out, bool incl
             if (g->IsDestroyPending()) return false;
             for (const auto& c : g->Components()) {
                 if (!includeInactive && !c->enabled()) continue;
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::As<T>(c.get())) out.push_back(t);
             }
             return false;
         },

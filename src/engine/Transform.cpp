@@ -43,6 +43,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         roots.erase(std::remove(roots.begin(), roots.end(), gameObject()), roots.end());
     }
     parent = newParent;
+    ++hierarchyChanges;
     if (parent) parent->children.push_back(this);
     else scene->roots.push_back(gameObject());
     if (worldPositionStays) {
@@ -70,18 +71,29 @@ Transform* Transform::FindDeep(std::string_view childName) const {
     return nullptr;
 }
 
-Mat4 Transform::LocalToWorld() const {
+const Transform::WorldPose& Transform::World() const {
+    const WorldPose* above = parent ? &parent->World() : nullptr;
+    if (world.stamp != 0 && world.version == version && world.parent == parent &&
+        world.parentStamp == (above ? above->stamp : 0))
+        return world;
     Mat4 local = glm::translate(Mat4(1.0f), localPos) * glm::mat4_cast(localRot) * glm::scale(Mat4(1.0f), localScl);
-    return parent ? parent->LocalToWorld() * local : local;
+    world.matrix = above ? above->matrix * local : local;
+    world.rotation = above ? above->rotation * localRot : localRot;
+    world.scale = above ? above->scale * localScl : localScl;
+    world.stamp = ++worldStamps;
+    world.version = version;
+    world.parent = parent;
+    world.parentStamp = above ? above->stamp : 0;
+    return world;
 }
 
 Vec3 Transform::position() const {
-    return parent ? Vec3(parent->LocalToWorld() * Vec4(localPos, 1.0f)) : localPos;
+    return parent ? Vec3(parent->World().matrix * Vec4(localPos, 1.0f)) : localPos;
 }
 
-Quat Transform::rotation() const { return parent ? parent->rotation() * localRot : localRot; }
+Quat Transform::rotation() const { return parent ? parent->World().rotation * localRot : localRot; }
 
-Vec3 Transform::lossyScale() const { return parent ? parent->lossyScale() * localScl : localScl; }
+Vec3 Transform::lossyScale() const { return parent ? parent->World().scale * localScl : localScl; }
 
 void Transform::SetPosition(Vec3 p) {
     localPos = parent ? Vec3(parent->WorldToLocal() * Vec4(p, 1.0f)) : p;

@@ -46,7 +46,7 @@ public:
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
 
-    Mat4 LocalToWorld() const;
+    Mat4 LocalToWorld() const { return World().matrix; }
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     Vec3 TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
     Vec3 InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
@@ -60,6 +60,9 @@ public:
     uint32_t Version() const { return version; }
     // Grows whenever any transform's local pose or parent changes.
     static uint64_t Changes() { return changes; }
+    // Grows whenever any transform gets a new parent or leaves the hierarchy (what is below
+    // which object changes only then).
+    static uint64_t HierarchyChanges() { return hierarchyChanges; }
 
 private:
     friend class GameObject;
@@ -69,6 +72,22 @@ private:
         ++changes;
     }
 
+    // The world pose as the chain of parents gives it, kept until this transform or one above
+    // it changes: the same values the chain computes, without computing it again each time.
+    struct WorldPose {
+        Mat4 matrix{1.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1.0f};
+        // 0 while nothing is kept; otherwise unique to this computation, so children can tell.
+        uint64_t stamp = 0;
+        uint32_t version = 0;
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+    };
+    const WorldPose& World() const;
+    mutable WorldPose world;
+    static inline uint64_t worldStamps = 0;
+
     Transform* parent = nullptr;
     std::vector<Transform*> children;
     Vec3 localPos{0.0f};
@@ -76,6 +95,7 @@ private:
     Vec3 localScl{1.0f};
     uint32_t version = 0;
     static inline uint64_t changes = 0;
+    static inline uint64_t hierarchyChanges = 0;
 };
 
 } // namespace engine

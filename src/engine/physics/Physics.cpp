@@ -146,6 +146,11 @@ int Physics::OverlapBoxNonAlloc(Vec3 center, Vec3 halfExtents, std::span<Collide
     return w->Overlap(Box(center, halfExtents, orientation), layerMask, HitsTriggers(triggers), results);
 }
 
+uint32_t Physics::ColliderLayersUnder(const Transform* root) {
+    PhysicsWorld* w = ActiveWorld();
+    return w ? w->ColliderLayersUnder(root) : 0u;
+}
+
 std::vector<Collider*> Physics::OverlapSphere(Vec3 position, float radius, uint32_t layerMask, Q triggers) {
     std::vector<Collider*> out;
     if (PhysicsWorld* w = ActiveWorld()) w->OverlapAll(Sphere(position, radius), layerMask, HitsTriggers(triggers), out);

@@ -68,6 +68,8 @@ public:
     static int OverlapBoxNonAlloc(Vec3 center, Vec3 halfExtents, std::span<Collider*> results,
                                   Quat orientation = Quat(1, 0, 0, 0), uint32_t layerMask = AllLayers,
                                   Q triggers = Q::UseGlobal);
+    // The layers of the colliders on root or below it (see PhysicsWorld::ColliderLayersUnder).
+    static uint32_t ColliderLayersUnder(const Transform* root);
     static std::vector<Collider*> OverlapSphere(Vec3 position, float radius, uint32_t layerMask = AllLayers,
                                                 Q triggers = Q::UseGlobal);
     static std::vector<Collider*> OverlapCapsule(Vec3 point0, Vec3 point1, float radius,

@@ -3,6 +3,7 @@
 #include "engine/physics/Physics.h"
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <algorithm>
+#include <chrono>
 
 namespace engine::physics_detail {
 
@@ -529,7 +530,10 @@ void Impl::Step(float dt) {
         ShowPhysicsPose(b);
     }
     CollectContacts();
+    if (events.empty()) return;
+    const auto start = std::chrono::steady_clock::now();
     Dispatch();
+    callbackSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace engine::physics_detail

@@ -291,6 +291,8 @@ struct Impl {
     void Deliver(Collider* self, Collider* other, const PendingEvent& e, bool selfIsFirst);
 
     void Dispatch();
+    // Wall-clock seconds spent in Dispatch (the components' callbacks) so far.
+    double callbackSeconds = 0.0;
 
     void ForgetPairs(const Collider* c);
 

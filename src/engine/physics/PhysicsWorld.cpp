@@ -46,6 +46,21 @@ PhysicsWorld::~PhysicsWorld() {
 int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl->colliders.size()); }
 int PhysicsWorld::BodyCount() const { return static_cast<int>(impl->bodies.size()); }
 
+double PhysicsWorld::CallbackSeconds() const { return impl->callbackSeconds; }
+
+uint32_t PhysicsWorld::ColliderLayersUnder(const Transform* root) const {
+    if (!root) return 0;
+    LayersUnderMemo& m = layersUnder;
+    if (m.valid && m.root == root && m.hierarchy == Transform::HierarchyChanges() &&
+        m.layers == GameObject::LayerChanges() && m.colliders == colliderChanges)
+        return m.mask;
+    uint32_t mask = 0;
+    for (const auto& c : impl->colliders)
+        if (c->collider && c->collider->transform()->IsChildOf(root)) mask |= 1u << (c->collider->gameObject()->layer() & 31);
+    m = {root, Transform::HierarchyChanges(), GameObject::LayerChanges(), colliderChanges, mask, true};
+    return mask;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
     auto start = std::chrono::steady_clock::now();
@@ -74,6 +89,7 @@ void PhysicsWorld::Add(Collider* c) {
     cs->layer = c->gameObject()->layer();
     c->state = cs.get();
     c->world = this;
+    ++colliderChanges;
     impl->colliders.push_back(std::move(cs));
     impl->attachDirty = true;
     impl->shapesDirty = true;
@@ -100,6 +116,7 @@ void PhysicsWorld::Remove(Collider* c) {
     }
     c->state = nullptr;
     c->world = nullptr;
+    ++colliderChanges;
     auto& v = impl->colliders;
     v.erase(std::remove_if(v.begin(), v.end(), [cs](const auto& p) { return p.get() == cs; }), v.end());
 }

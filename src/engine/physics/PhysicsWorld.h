@@ -38,8 +38,14 @@ public:
     int ColliderCount() const;
     int BodyCount() const;
     int StepCount() const { return steps; }
+    // The layers of the registered colliders on root or below it (bit i for layer i): a mask that
+    // narrows a query to what may belong to root, with the same answers for root's colliders.
+    uint32_t ColliderLayersUnder(const Transform* root) const;
     // Wall-clock seconds spent in FixedStep so far (what the game's frame spends on physics).
     double StepSeconds() const { return stepSeconds; }
+    // Of StepSeconds, the part spent in the components' contact and trigger callbacks: the
+    // game's own logic, run from inside the step.
+    double CallbackSeconds() const;
 
     // Query back ends of the Physics class (see there for the meaning of each).
     int Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
@@ -85,6 +91,16 @@ private:
     std::unique_ptr<physics_detail::Impl> impl;
     int steps = 0;
     double stepSeconds = 0.0;
+    // The last answer of ColliderLayersUnder, kept while nothing it depends on has changed.
+    struct LayersUnderMemo {
+        const Transform* root = nullptr;
+        uint64_t hierarchy = 0, layers = 0, colliders = 0;
+        uint32_t mask = 0;
+        bool valid = false;
+    };
+    mutable LayersUnderMemo layersUnder;
+    // Grows whenever a collider registers or leaves.
+    uint64_t colliderChanges = 0;
 };
 
 } // namespace engine

@@ -104,7 +104,9 @@ void PassengerDemandBubble::LateUpdate() {
     GameManager* gm = GameManager::Instance;
     Player* player = gm ? gm->localPlayer.Get() : nullptr;
     engine::Camera* cam = player && player->cam ? player->cam.Get() : engine::Camera::Main();
-    if (cam && p->animator) {
+    // A bubble hidden now and in the frame before is not seen, and where it stood does not carry
+    // over (it appears straight at its target), so it is not placed until it shows again.
+    if (cam && p->animator && (visible || wasVisible)) {
         engine::Transform* head = p->headPose.bone.Get();
         const Vec3 anchor = head ? head->position() : p->transform()->position() + Vec3(0.0f, 1.5f, 0.0f);
         engine::Transform* camT = cam->transform();

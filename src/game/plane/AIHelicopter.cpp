@@ -44,6 +44,10 @@ void StopAndClear(engine::ParticleSystem* ps) {
 
 } // namespace
 
+AIHelicopter::AIHelicopter() { existing.push_back(this); }
+
+AIHelicopter::~AIHelicopter() { existing.erase(std::remove(existing.begin(), existing.end(), this), existing.end()); }
+
 void AIHelicopter::Awake() {
     NetworkBehaviour::Awake();
     ResolveReferences();

@@ -3,6 +3,7 @@
 #include "engine/Object.h"
 #include "game/flow/NetworkBehaviour.h"
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 class ParticleSystem;
@@ -63,6 +64,12 @@ public:
 
     bool IsDead() const { return dead; }
 
+    AIHelicopter();
+    ~AIHelicopter() override;
+    // Every helicopter that exists, in any scene, in the order they were made: the per-frame
+    // question whether one is attacking asks these instead of searching the whole scene.
+    static const std::vector<AIHelicopter*>& Existing() { return existing; }
+
     // (Re)starts an attack at full health from below the plane.
     void BeginAttack();
     // A door-gun hit.
@@ -89,6 +96,7 @@ private:
     // A shot struck the plane: a strike (explosion) or an engine fire.
     static void StrikePlane(bool explosion);
     void PlayDeathEffect();
+    static inline std::vector<AIHelicopter*> existing;
 };
 
 } // namespace game

@@ -60,16 +60,19 @@ bool PlaneSteering::ContainsPlayer(const engine::GameObject* region, const Playe
     const engine::Vec3 half = glm::abs(t->lossyScale()) * 0.5f;
     const engine::Transform* body = player->transform();
     auto owned = [body](const engine::Collider* c) { return c && c->transform()->IsChildOf(body); };
-    const int n = engine::Physics::OverlapBoxNonAlloc(t->position(), half, pilotOverlaps, t->rotation(),
-                                                      engine::Physics::AllLayers, engine::QueryTriggerInteraction::Collide);
+    // Only the layers the player's own colliders are on: the cockpit around the seat is never
+    // looked at, and the player's colliders are found exactly as with every layer.
+    const uint32_t layers = engine::Physics::ColliderLayersUnder(body);
+    if (!layers) return false;
+    const int n = engine::Physics::OverlapBoxNonAlloc(t->position(), half, pilotOverlaps, t->rotation(), layers,
+                                                      engine::QueryTriggerInteraction::Collide);
     if (n < static_cast<int>(pilotOverlaps.size())) {
         for (int i = 0; i < n; ++i)
             if (owned(pilotOverlaps[static_cast<size_t>(i)])) return true;
         return false;
     }
     // The buffer came back full: every collider in the box is looked at.
-    for (const engine::Collider* c : engine::Physics::OverlapBox(t->position(), half, t->rotation(),
-                                                                 engine::Physics::AllLayers,
+    for (const engine::Collider* c : engine::Physics::OverlapBox(t->position(), half, t->rotation(), layers,
                                                                  engine::QueryTriggerInteraction::Collide))
         if (owned(c)) return true;
     return false;

@@ -64,12 +64,9 @@ bool MachineGun::CanTarget(const AIHelicopter* target) const {
 }
 
 bool MachineGun::AnyHelicopterAttacking(const engine::Scene& scene) {
-    // Reused between calls; the scene appends what it finds.
-    static std::vector<AIHelicopter*> found;
-    found.clear();
-    scene.FindObjectsOfType(found, false);
-    for (const AIHelicopter* h : found)
-        if (h->IsActiveAndEnabled() && !h->dead) return true;
+    // What a search of the scene's active objects would find, without the search.
+    for (const AIHelicopter* h : AIHelicopter::Existing())
+        if (h->scene() == &scene && h->IsActiveAndEnabled() && !h->dead) return true;
     return false;
 }
 
