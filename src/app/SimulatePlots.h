@@ -19,8 +19,10 @@ public:
     // The gnuplot program run, "gnuplot" on the PATH unless SKYCREW_GNUPLOT names another.
     static std::string Program();
     // The script for data in dir (absolute paths, so gnuplot may run from anywhere); routes is
-    // one more than the highest route, flown the routes with flights, in order.
-    static std::string Script(const std::filesystem::path& dir, int routes, const std::vector<int>& flown);
+    // one more than the highest route, flown the routes with flights in order, counts their
+    // numbers of flights, maxShare the highest crash share of a route.
+    static std::string Script(const std::filesystem::path& dir, int routes, const std::vector<int>& flown,
+                              const std::vector<size_t>& counts, double maxShare);
 };
 
 } // namespace app

@@ -307,34 +307,49 @@ void CrewPlayer::Walk(game::Player& player, Vec3 to, float dt, bool& arrived) {
     replanIn -= dt;
     if (replanIn <= 0.0f || path.corners().empty()) {
         replanIn = 0.5f;
+        // Off the walkable floor (thrown between the seats, say) the plan starts from the nearest
+        // floor, which is then the first corner to walk to.
         engine::NavMeshHit from, goalHit;
-        if (engine::NavMesh::SamplePosition(here, from, 2.0f, engine::NavMesh::AllAreas) &&
+        if (engine::NavMesh::SamplePosition(here, from, 6.0f, engine::NavMesh::AllAreas) &&
             engine::NavMesh::SamplePosition(to, goalHit, 3.0f, engine::NavMesh::AllAreas))
             engine::NavMesh::CalculatePath(from.position, goalHit.position, engine::NavMesh::AllAreas, path);
         else
             path.ClearCorners();
     }
+    // The plan's first corner is the floor nearest the player: walked to only when clearly off it.
     Vec3 next = to;
-    for (size_t i = 1; i < path.corners().size(); ++i)
-        if (horizontal(path.corners()[i], here) > 0.4f) {
-            next = path.corners()[i];
+    const auto& corners = path.corners();
+    const size_t first = !corners.empty() && horizontal(corners[0], here) > 1.0f ? 0 : 1;
+    for (size_t i = first; i < corners.size(); ++i)
+        if (horizontal(corners[i], here) > 0.4f) {
+            next = corners[i];
             break;
         }
     // Eyes level on the way, towards the next corner.
     Aim(player, Vec3(next.x, player.transform()->position().y + player.eyeHeight, next.z));
-    setMove(1.0f);
+    if (wiggleFor > 0.0f) {
+        // Caught on something: a step aside and back, one side then the other.
+        wiggleFor -= dt;
+        using engine::Input;
+        Input::SetAxis(Input::Source::Script, Input::AxisIndex("Horizontal"), (wiggles & 1) ? 1.0f : -1.0f);
+        Input::SetAxis(Input::Source::Script, Input::AxisIndex("Vertical"), -0.3f);
+    } else {
+        setMove(1.0f);
+    }
     // A closed door in the way is opened, as anyone walking through would.
     if (const InteractionPoint* ahead = player.CurrentInteraction.Get();
         ahead && ahead->Type == InteractableType::Door && !ahead->DoorOpened() && ahead->CanInteract(&player)) {
         clickPhase = !clickPhase;
         setFire(clickPhase);
     }
-    // Stuck against something: a hop, and a new plan.
+    // Stuck against something: a hop and a step aside, and a new plan.
     stuckTime = glm::distance(here, lastPosition) < 0.5f * dt ? stuckTime + dt : 0.0f;
     if (stuckTime > 0.75f) {
         engine::Input::SetKey(engine::KeyCode::Space, true);
         replanIn = 0.0f;
         stuckTime = 0.0f;
+        wiggleFor = 0.4f;
+        ++wiggles;
     }
 }
 
@@ -350,9 +365,10 @@ void CrewPlayer::Trace(const game::Player& player) {
     if (verbose && std::fmod(now, 0.5f) < 0.017f) {
         const Vec3 p = player.transform()->position();
         const auto* ci = player.CurrentInteraction.Get();
-        std::fprintf(stderr, "  %7.2f (%.2f %.2f %.2f) corners %zu aiming %d stuck %.2f\n", static_cast<double>(now),
+        std::fprintf(stderr, "  %7.2f (%.2f %.2f %.2f) corners %zu aiming %d stuck %.2f%s%s%s\n", static_cast<double>(now),
                      static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z), path.corners().size(),
-                     ci ? static_cast<int>(ci->Type) : -1, static_cast<double>(stuckTime));
+                     ci ? static_cast<int>(ci->Type) : -1, static_cast<double>(stuckTime), player.isSitting ? " sitting" : "",
+                     player.isRagdolled ? " knocked down" : "", player.IsGrounded() ? "" : " in the air");
     }
     if (!on || (goal == tracedGoal && target == tracedTarget)) return;
     tracedGoal = goal;

@@ -88,6 +88,8 @@ private:
     float replanIn = 0.0f, thinkIn = 0.0f, goalTime = 0.0f, stuckTime = 0.0f, aimTime = 0.0f;
     engine::Vec3 lastPosition{0.0f};
     bool clickPhase = false;
+    float wiggleFor = 0.0f;
+    int wiggles = 0;
     int tasksTaken = 0;
     Goal tracedGoal = Goal::None;
     const game::InteractionPoint* tracedTarget = nullptr;

@@ -50,9 +50,9 @@ const std::array<const char*, 10> SimulateSummary::KindNames{"fire",      "ice",
                                                              "buildings", "canyon", "helicopter", "passenger", "hull"};
 
 int FlightRow::EventCount() const {
-    int n = 0;
+    long long n = 0;
     for (int e : events) n += e;
-    return n;
+    return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
 const std::string& SimulateSummary::CsvHeader() {
@@ -67,14 +67,22 @@ const std::string& SimulateSummary::CsvHeader() {
     return header;
 }
 
+namespace {
+// A number in fixed notation with the given decimals, however large.
+std::string fixed(double v, int decimals) {
+    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
+    std::string out(static_cast<size_t>(std::max(n, 0)) + 1, '\0');
+    std::snprintf(out.data(), out.size(), "%.*f", decimals, v);
+    out.pop_back();
+    return out;
+}
+} // namespace
+
 std::string SimulateSummary::ToCsv(const FlightRow& r) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%u,%d,%d,", r.seed, r.route, r.index);
-    std::string out = buf;
-    out += r.upgrades + "," + r.policy + ",";
-    std::snprintf(buf, sizeof buf, "%s,%.3f,%.1f,%d,%d,%.4f", r.outcome.c_str(), r.flightTime, r.distance, r.earnings,
-                  r.profit, r.stability);
-    out += buf;
+    std::string out = std::to_string(r.seed) + "," + std::to_string(r.route) + "," + std::to_string(r.index) + ",";
+    out += r.upgrades + "," + r.policy + "," + r.outcome + ",";
+    out += fixed(r.flightTime, 3) + "," + fixed(r.distance, 1) + "," + std::to_string(r.earnings) + "," +
+           std::to_string(r.profit) + "," + fixed(r.stability, 4);
     for (int t : r.tasks) out += "," + std::to_string(t);
     out += "," + std::to_string(r.EventCount());
     for (int e : r.events) out += "," + std::to_string(e);
@@ -140,9 +148,11 @@ bool SimulateSummary::FromCsv(const std::string& text, FlightRow& r, std::string
         ++i;
     }
     if (!count(r.scenarios)) return bad();
-    if (total != r.EventCount()) {
+    long long byKind = 0;
+    for (int e : r.events) byKind += e;
+    if (total != byKind) {
         error = "field " + names[totalField] + " is " + std::to_string(total) + " but the events by kind add up to " +
-                std::to_string(r.EventCount());
+                std::to_string(byKind);
         return false;
     }
     return true;
