@@ -86,6 +86,30 @@ if(rc EQUAL 0 OR NOT err MATCHES "written by an older simulator")
   message(FATAL_ERROR "an old flights.csv was not refused by name (${rc}):\n${err}")
 endif()
 
+# Each policy leaves by its rule: after 20 s of flight both go (the idle player from where it stands,
+# in the 5 s the parachute takes; the crew player walks there first); with no rule met, nobody.
+# Fields: policy, the flight-time cap, the outcome, the least and most flight time.
+set(rules "idle:jump-after=20,jump-below=0|30|escape|20|26" "crew:jump-after=20,jump-below=0|70|escape|20|60"
+  "crew:jump-below=0|30|timeout|30|31")
+foreach(rule ${rules})
+  string(REPLACE "|" ";" rule "${rule}")
+  list(GET rule 0 policy)
+  list(GET rule 1 cap)
+  list(GET rule 2 outcome)
+  list(GET rule 3 least)
+  list(GET rule 4 most)
+  simulate(table --route 1 --flights 1 --seed 5 --max-time ${cap} --policy ${policy} --out ${WORK}/rule)
+  file(STRINGS ${WORK}/rule/flights.csv lines)
+  list(GET lines 1 line)
+  # (The policy field holds ';', a list separator here: the fields are read with a pattern.)
+  string(REGEX MATCH "^[0-9]+,1,0,[^,]*,[^,]*,([a-z]+),([0-9.]+)," _ "${line}")
+  set(got "${CMAKE_MATCH_1}")
+  set(time "${CMAKE_MATCH_2}")
+  if(NOT got STREQUAL outcome OR time LESS least OR time GREATER most)
+    message(FATAL_ERROR "--policy ${policy}: ${got} after ${time} s, expected ${outcome} within ${least}-${most} s:\n${line}")
+  endif()
+endforeach()
+
 # The same shard merged twice is refused, naming the flight seen twice.
 execute_process(COMMAND ${SKYCREW} simulate --merge ${WORK}/shard1 ${WORK}/shard1
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
