@@ -50,5 +50,5 @@ void BM_SimulatedFlight(benchmark::State& state) {
 
 } // namespace
 
-// A 120 s cap keeps one iteration to a few seconds; two flights of different seeds.
-BENCHMARK(BM_SimulatedFlight)->Arg(120)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+// The simulator's default cap of 600 s: one whole flight (a crash may end it sooner).
+BENCHMARK(BM_SimulatedFlight)->Arg(600)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

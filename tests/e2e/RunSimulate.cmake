@@ -86,11 +86,12 @@ if(rc EQUAL 0 OR NOT err MATCHES "written by an older simulator")
   message(FATAL_ERROR "an old flights.csv was not refused by name (${rc}):\n${err}")
 endif()
 
-# Each policy leaves by its rule: after 20 s of flight both go (the idle player from where it stands,
-# in the 5 s the parachute takes; the crew player walks there first); with no rule met, nobody.
+# Each policy leaves by its rule: after 5 s of flight both go once the parachute is ready (about
+# 9 s into the flight; the idle player from where it stands, in the 5 s the parachute takes; the
+# crew player walks there from the cockpit first); with no rule met, nobody.
 # Fields: policy, the flight-time cap, the outcome, the least and most flight time.
-set(rules "idle:jump-after=20,jump-below=0|30|escape|20|26" "crew:jump-after=20,jump-below=0|70|escape|20|60"
-  "crew:jump-below=0|30|timeout|30|31")
+set(rules "idle:jump-after=5,jump-below=0|20|escape|5|16" "crew:jump-after=5,jump-below=0|50|escape|5|45"
+  "crew:jump-below=0|20|timeout|20|21")
 foreach(rule ${rules})
   string(REPLACE "|" ";" rule "${rule}")
   list(GET rule 0 policy)
