@@ -113,7 +113,7 @@ std::string SimulatePlots::Script(const fs::path& dir, int routes, const std::ve
     s += "set bmargin\nset xlabel 'flight time (s)' offset 0,0\nset ylabel 'flights of the route crashed by then'\n";
     char top[32];
     std::snprintf(top, sizeof top, "%.0f", 100.0 * std::clamp(std::ceil(maxShare * 1.15 * 20.0) / 20.0, 0.05, 1.0));
-    s += "set xrange [0:*]\nset yrange [0:" + std::string(top) + "]\nset xtics auto\nset format y '%.0f %%'\n";
+    s += "set xrange [0:*]\nset autoscale xfixmax\nset yrange [0:" + std::string(top) + "]\nset xtics auto\nset format y '%.0f %%'\n";
     s += "set key top left box opaque\n";
     s += "plot for [i=0:" + std::to_string(routes - 1) + "] " + quoted(abs / "crash_share.dat") +
          " index i using 1:($2*100) with steps lt (i+1) title columnheader(1)\n";

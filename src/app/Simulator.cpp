@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,19 @@ fs::path prefsFor(const fs::path& out, int route, int index) {
     return out / (".prefs-" + std::to_string(route) + "-" + std::to_string(index));
 }
 
+// Where a worker's standard error goes while it flies; the batch passes it on when the flight is
+// done, so warnings come whole and never inside the progress line.
+fs::path stderrFor(const fs::path& out, int route, int index) {
+    return out / (".stderr-" + std::to_string(route) + "-" + std::to_string(index));
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream text;
+    text << f.rdbuf();
+    return text.str();
+}
+
 // Starts a worker process for one flight; its row comes back through a pipe.
 bool launch(const SimulateOptions& o, Task& t, std::string& error) {
     int fds[2];
@@ -94,6 +108,11 @@ bool launch(const SimulateOptions& o, Task& t, std::string& error) {
     }
     if (pid == 0) {
         close(fds[0]);
+        if (const int log = open(stderrFor(o.outDir, t.route, t.index).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            log >= 0) {
+            dup2(log, STDERR_FILENO);
+            close(log);
+        }
         int rc = 0;
         try {
             const std::string line = SimulateSummary::ToCsv(Simulator::FlyOne(o, t.route, t.index, prefsFor(o.outDir, t.route, t.index))) + "\n";
@@ -121,6 +140,14 @@ public:
     }
     void Finish() {
         if (shown && drawn) std::cerr << '\n' << std::flush;
+    }
+    // Text for standard error, printed above the progress line.
+    void Message(const std::string& text) {
+        if (text.empty()) return;
+        if (shown && drawn) std::cerr << "\r\033[K";
+        std::cerr << text << (text.back() == '\n' ? "" : "\n");
+        if (shown && drawn) Draw(true);
+        std::cerr << std::flush;
     }
 
 private:
@@ -319,6 +346,9 @@ int Simulator::Run(const SimulateOptions& o, std::ostream& out) {
         close(t.fd);
         std::error_code ec;
         fs::remove_all(prefsFor(o.outDir, t.route, t.index), ec);
+        const fs::path log = stderrFor(o.outDir, t.route, t.index);
+        progress.Message(readFile(log));
+        fs::remove(log, ec);
         FlightRow row;
         std::string why;
         std::string line = text.substr(0, text.find('\n'));
