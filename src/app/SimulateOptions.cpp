@@ -41,7 +41,7 @@ const char* SimulateOptions::Usage() {
            "                      flight (default 0: never); e.g. --policy crew:jump-below=0.4,jump-earnings=800\n"
            "  --jump-below X      the same as the policy setting jump-below=X\n"
            "  --jump-earnings N   the same as the policy setting jump-earnings=N\n"
-           "  --upgrades SPEC     owned at the start (default none): none, all (every fleet upgrade at its\n"
+           "  --upgrades LIST     owned at the start (default none): none, all (every fleet upgrade at its\n"
            "                      cap, 20 where it has none), or Key=Level,... with Key one of FireSystem,\n"
            "                      Wings, Customers, Racks, Parachute, Insurance; also Skill=NAME (Bucket,\n"
            "                      Burger, Push, Grapple, Rocket) and Passive=NAME (Runner, Navigator,\n"
@@ -52,7 +52,7 @@ const char* SimulateOptions::Usage() {
 }
 
 std::optional<SimulateOptions> SimulateOptions::Parse(const std::vector<std::string>& args, int routeCount,
-                                                      std::string& error, const std::array<int, UpgradeSpec::FleetCount>& caps) {
+                                                      std::string& error, const std::array<int, Equipment::FleetCount>& caps) {
     SimulateOptions o;
     bool allRoutes = true;
     std::optional<float> jumpBelow;
@@ -134,15 +134,15 @@ std::optional<SimulateOptions> SimulateOptions::Parse(const std::vector<std::str
         } else if (a == "--policy") {
             const std::string* s = value();
             if (!s) return std::nullopt;
-            auto spec = PolicySpec::Parse(*s, error);
-            if (!spec) return std::nullopt;
-            o.policy = *spec;
+            auto parsed = PlayerPolicy::Parse(*s, error);
+            if (!parsed) return std::nullopt;
+            o.policy = *parsed;
         } else if (a == "--upgrades") {
             const std::string* s = value();
             if (!s) return std::nullopt;
-            auto spec = UpgradeSpec::Parse(*s, caps, error);
-            if (!spec) return std::nullopt;
-            o.upgrades = *spec;
+            auto parsed = Equipment::Parse(*s, caps, error);
+            if (!parsed) return std::nullopt;
+            o.upgrades = *parsed;
         } else if (a == "--merge") {
             while (i + 1 < args.size() && !args[i + 1].starts_with("--")) o.mergeDirs.push_back(args[++i]);
             if (o.mergeDirs.empty()) {

@@ -91,15 +91,15 @@ void setFire(bool down) { engine::Input::SetButton(engine::Input::Source::Script
 
 // ---- the policy and its jump rule -------------------------------------------------------------
 
-std::optional<PolicySpec> PolicySpec::Parse(std::string_view text, std::string& error) {
-    PolicySpec spec;
+std::optional<PlayerPolicy> PlayerPolicy::Parse(std::string_view text, std::string& error) {
+    PlayerPolicy parsed;
     const size_t colon = text.find(':');
-    spec.name = std::string(text.substr(0, colon));
-    if (spec.name != "crew" && spec.name != "idle") {
-        error = "--policy needs idle or crew, not '" + spec.name + "'";
+    parsed.name = std::string(text.substr(0, colon));
+    if (parsed.name != "crew" && parsed.name != "idle") {
+        error = "--policy needs idle or crew, not '" + parsed.name + "'";
         return std::nullopt;
     }
-    if (colon == std::string_view::npos) return spec;
+    if (colon == std::string_view::npos) return parsed;
     for (std::string_view setting : splitAny(text.substr(colon + 1), ",;")) {
         const size_t eq = setting.find('=');
         const std::string_view key = setting.substr(0, eq);
@@ -107,11 +107,11 @@ std::optional<PolicySpec> PolicySpec::Parse(std::string_view text, std::string& 
         double x = 0;
         long long n = 0;
         if (key == "jump-below" && realNumber(value, 0.0, 1.0, x)) {
-            spec.jumpBelow = static_cast<float>(x);
+            parsed.jumpBelow = static_cast<float>(x);
         } else if (key == "jump-earnings" && wholeNumber(value, 0, 2147483647LL, n)) {
-            spec.jumpEarnings = static_cast<int>(n);
+            parsed.jumpEarnings = static_cast<int>(n);
         } else if (key == "jump-after" && realNumber(value, 0.0, 86400.0, x)) {
-            spec.jumpAfter = static_cast<float>(x);
+            parsed.jumpAfter = static_cast<float>(x);
         } else if (key == "jump-below" || key == "jump-earnings" || key == "jump-after") {
             error = "--policy: " + std::string(key) + " needs " +
                     (key == "jump-below" ? "a number from 0 to 1" : key == "jump-after" ? "seconds from 0 to 86400" : "a whole number from 0") +
@@ -122,42 +122,42 @@ std::optional<PolicySpec> PolicySpec::Parse(std::string_view text, std::string& 
             return std::nullopt;
         }
     }
-    return spec;
+    return parsed;
 }
 
-std::string PolicySpec::Canonical() const {
+std::string PlayerPolicy::Canonical() const {
     return name + ":jump-below=" + shortNumber(jumpBelow) + ";jump-earnings=" + std::to_string(jumpEarnings) +
            ";jump-after=" + shortNumber(jumpAfter);
 }
 
-bool PolicySpec::WantsOut(float stability, int earnings, float flightTime) const {
+bool PlayerPolicy::WantsOut(float stability, int earnings, float flightTime) const {
     return stability < jumpBelow || (jumpEarnings > 0 && earnings >= jumpEarnings) || (jumpAfter > 0.0f && flightTime >= jumpAfter);
 }
 
 // ---- equipment at the start -------------------------------------------------------------------
 
-const std::array<const char*, UpgradeSpec::FleetCount> UpgradeSpec::FleetNames{"FireSystem", "Wings",     "Customers",
+const std::array<const char*, Equipment::FleetCount> Equipment::FleetNames{"FireSystem", "Wings",     "Customers",
                                                                                "Racks",      "Parachute", "Insurance"};
-const std::array<const char*, 5> UpgradeSpec::SkillNames{"Bucket", "Burger", "Push", "Grapple", "Rocket"};
-const std::array<const char*, 4> UpgradeSpec::PassiveNames{"Runner", "Navigator", "Grounded", "Mechanic"};
+const std::array<const char*, 5> Equipment::SkillNames{"Bucket", "Burger", "Push", "Grapple", "Rocket"};
+const std::array<const char*, 4> Equipment::PassiveNames{"Runner", "Navigator", "Grounded", "Mechanic"};
 
 namespace {
-std::array<int, UpgradeSpec::FleetCount> allLevels(const std::array<int, UpgradeSpec::FleetCount>& caps) {
-    std::array<int, UpgradeSpec::FleetCount> out{};
-    for (int i = 0; i < UpgradeSpec::FleetCount; ++i) out[static_cast<size_t>(i)] = std::min(caps[static_cast<size_t>(i)], UpgradeSpec::AllLevelWithoutCap);
+std::array<int, Equipment::FleetCount> allLevels(const std::array<int, Equipment::FleetCount>& caps) {
+    std::array<int, Equipment::FleetCount> out{};
+    for (int i = 0; i < Equipment::FleetCount; ++i) out[static_cast<size_t>(i)] = std::min(caps[static_cast<size_t>(i)], Equipment::AllLevelWithoutCap);
     return out;
 }
 } // namespace
 
-std::optional<UpgradeSpec> UpgradeSpec::Parse(std::string_view text, const std::array<int, FleetCount>& caps,
+std::optional<Equipment> Equipment::Parse(std::string_view text, const std::array<int, FleetCount>& caps,
                                               std::string& error) {
-    UpgradeSpec spec;
-    if (text == "none") return spec;
+    Equipment parsed;
+    if (text == "none") return parsed;
     const auto parts = splitAny(text, ",;");
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string_view part = parts[i];
         if (part == "all" && i == 0) {
-            spec.fleet = allLevels(caps);
+            parsed.fleet = allLevels(caps);
             continue;
         }
         const size_t eq = part.find('=');
@@ -174,7 +174,7 @@ std::optional<UpgradeSpec> UpgradeSpec::Parse(std::string_view text, const std::
                         (key == "Skill" ? listOf(SkillNames) : listOf(PassiveNames)) + ", not '" + std::string(value) + "'";
                 return std::nullopt;
             }
-            (key == "Skill" ? spec.skill : spec.passive) = index;
+            (key == "Skill" ? parsed.skill : parsed.passive) = index;
             continue;
         }
         const int upgrade = indexOf(FleetNames, key);
@@ -189,12 +189,12 @@ std::optional<UpgradeSpec> UpgradeSpec::Parse(std::string_view text, const std::
                     std::string(value) + "'";
             return std::nullopt;
         }
-        spec.fleet[static_cast<size_t>(upgrade)] = static_cast<int>(level);
+        parsed.fleet[static_cast<size_t>(upgrade)] = static_cast<int>(level);
     }
-    return spec;
+    return parsed;
 }
 
-std::string UpgradeSpec::Canonical(const std::array<int, FleetCount>& caps) const {
+std::string Equipment::Canonical(const std::array<int, FleetCount>& caps) const {
     std::string out;
     auto add = [&](const std::string& part) { out += (out.empty() ? "" : ";") + part; };
     if (fleet == allLevels(caps) && fleet != std::array<int, FleetCount>{}) {
@@ -209,7 +209,7 @@ std::string UpgradeSpec::Canonical(const std::array<int, FleetCount>& caps) cons
     return out.empty() ? "none" : out;
 }
 
-std::vector<std::pair<std::string, int>> UpgradeSpec::Prefs() const {
+std::vector<std::pair<std::string, int>> Equipment::Prefs() const {
     std::vector<std::pair<std::string, int>> out;
     for (int i = 0; i < FleetCount; ++i)
         if (fleet[static_cast<size_t>(i)] > 0) out.emplace_back("Tarv.Fleet." + std::to_string(i), fleet[static_cast<size_t>(i)]);

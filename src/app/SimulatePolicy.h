@@ -24,21 +24,21 @@ namespace app {
 // The jump rule is the same for both: once the parachute is available, leave as soon as
 // stability < jump-below, or earnings >= jump-earnings (when > 0), or the flight has lasted
 // jump-after seconds (when > 0).
-struct PolicySpec {
+struct PlayerPolicy {
     std::string name = "crew";
     float jumpBelow = 0.25f;
     int jumpEarnings = 0;
     float jumpAfter = 0.0f;
 
     // "NAME[:k=v,...]" (',' or ';' between the settings); none with a message on a bad one.
-    static std::optional<PolicySpec> Parse(std::string_view text, std::string& error);
+    static std::optional<PlayerPolicy> Parse(std::string_view text, std::string& error);
     // The policy as flights.csv records it (no commas): "crew:jump-below=0.25;jump-earnings=0;jump-after=0".
     std::string Canonical() const;
     bool WantsOut(float stability, int earnings, float flightTime) const;
 };
 
 // The fleet upgrades, the skill and the passive owned when a flight starts, as the shop stores them.
-struct UpgradeSpec {
+struct Equipment {
     static constexpr int FleetCount = 6;
     static constexpr int AllLevelWithoutCap = 20; // "all" for an upgrade without a cap
     static const std::array<const char*, FleetCount> FleetNames;
@@ -51,7 +51,7 @@ struct UpgradeSpec {
 
     // "none", "all" or "Key=Level,..." (Key a fleet upgrade, or Skill=NAME / Passive=NAME), where
     // "all" may be followed by more; levels are checked against the caps.
-    static std::optional<UpgradeSpec> Parse(std::string_view text, const std::array<int, FleetCount>& caps,
+    static std::optional<Equipment> Parse(std::string_view text, const std::array<int, FleetCount>& caps,
                                             std::string& error);
     // As flights.csv records it (no commas): "none", "all", or "Wings=3;Skill=Bucket".
     std::string Canonical(const std::array<int, FleetCount>& caps) const;
@@ -62,7 +62,6 @@ struct UpgradeSpec {
 // Drives the player's body through the controls for the crew policy, one frame at a time.
 class CrewPlayer {
 public:
-    explicit CrewPlayer(const PolicySpec& spec) : spec(spec) {}
     // Sets this frame's controls (call before the frame is played). wantOut: head for the jump.
     void Step(float dt, bool wantOut);
     // Lets go of every control.
@@ -80,7 +79,6 @@ private:
     void Drop(float blockSeconds);
     bool Blocked(const game::InteractionPoint* point) const;
 
-    PolicySpec spec;
     Goal goal = Goal::None;
     game::InteractionPoint* target = nullptr; // the lever, a tool rack or the task
     game::InteractionPoint* task = nullptr;   // the work task a tool is fetched for

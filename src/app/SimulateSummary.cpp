@@ -114,13 +114,13 @@ bool SimulateSummary::FromCsv(const std::string& text, FlightRow& r, std::string
     {
         std::string why;
         constexpr int big = INT_MAX;
-        if (!UpgradeSpec::Parse(f[i], {big, big, big, big, big, big}, why)) return bad();
+        if (!Equipment::Parse(f[i], {big, big, big, big, big, big}, why)) return bad();
         r.upgrades = f[i];
     }
     ++i;
     {
         std::string why;
-        if (!PolicySpec::Parse(f[i], why)) return bad();
+        if (!PlayerPolicy::Parse(f[i], why)) return bad();
         r.policy = f[i];
     }
     ++i;

@@ -233,7 +233,7 @@ FlightRow Simulator::FlyOne(const SimulateOptions& o, int route, int index, cons
         auto* gm = game::GameManager::Instance;
         if (!timeline || !ledger || !gm) throw std::runtime_error("the flight scene has no timeline, ledger or game");
         const bool crew = o.policy.name == "crew";
-        CrewPlayer player(o.policy);
+        CrewPlayer player;
         const float dt = GameSession::ScriptedFrameTime;
         // The crew policy walks to the lever and pulls it; the idle player leaves it to the crew
         // mates. Should nobody do so within a minute, the plane is started as the lever would.

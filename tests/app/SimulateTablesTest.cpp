@@ -198,13 +198,13 @@ TEST(SimulatePolicyTest, ThePlayerLeavesByItsRule) {
     };
     for (const auto& c : cases) {
         std::string error;
-        const auto spec = app::PolicySpec::Parse(c.policy, error);
-        ASSERT_TRUE(spec) << c.policy << ": " << error;
-        EXPECT_EQ(spec->WantsOut(c.stability, c.earnings, c.time), c.out)
+        const auto parsed = app::PlayerPolicy::Parse(c.policy, error);
+        ASSERT_TRUE(parsed) << c.policy << ": " << error;
+        EXPECT_EQ(parsed->WantsOut(c.stability, c.earnings, c.time), c.out)
             << c.policy << " at stability " << c.stability << ", earnings " << c.earnings << ", " << c.time << " s";
-        const auto again = app::PolicySpec::Parse(spec->Canonical(), error);
-        ASSERT_TRUE(again) << spec->Canonical();
-        EXPECT_EQ(again->Canonical(), spec->Canonical()) << "the recorded policy reads back as itself";
+        const auto again = app::PlayerPolicy::Parse(parsed->Canonical(), error);
+        ASSERT_TRUE(again) << parsed->Canonical();
+        EXPECT_EQ(again->Canonical(), parsed->Canonical()) << "the recorded policy reads back as itself";
     }
     const std::pair<const char*, const char*> bad[] = {
         {"hero", "--policy needs idle or crew, not 'hero'"},
@@ -214,7 +214,7 @@ TEST(SimulatePolicyTest, ThePlayerLeavesByItsRule) {
     };
     for (const auto& [text, why] : bad) {
         std::string error;
-        EXPECT_FALSE(app::PolicySpec::Parse(text, error)) << text;
+        EXPECT_FALSE(app::PlayerPolicy::Parse(text, error)) << text;
         EXPECT_NE(error.find(why), std::string::npos) << error;
     }
 }
