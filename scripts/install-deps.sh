@@ -14,6 +14,7 @@ packages=(
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-wqy-microhei fonts-noto-cjk
   strace xvfb xauth xdotool time
+  gnuplot-nox
   openssl python3
 )
 

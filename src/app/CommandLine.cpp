@@ -147,7 +147,10 @@ int RunSimulate(const std::vector<std::string>& args) {
         return 1;
     }
     std::string error;
-    auto options = SimulateOptions::Parse(args, game::FlightRules::RouteCount(), error);
+    std::array<int, Equipment::FleetCount> caps{};
+    for (int i = 0; i < Equipment::FleetCount && i < game::FlightRules::UpgradeCount(); ++i)
+        caps[static_cast<size_t>(i)] = game::FlightRules::UpgradeAt(static_cast<game::FleetUpgrade>(i)).cap;
+    auto options = SimulateOptions::Parse(args, game::FlightRules::RouteCount(), error, caps);
     if (!options) {
         std::cerr << "skycrew: " << error << '\n' << SimulateOptions::Usage();
         return 2;

@@ -22,7 +22,7 @@ bool realNumber(const std::string& s, double& v) {
 const char* SimulateOptions::Usage() {
     return "usage: skycrew simulate --out DIR [--route R|all] [--flights N] [--seed S] [--jobs J]\n"
            "                        [--shard K/N] [--only I] [--max-time SECONDS]\n"
-           "                        [--jump-below X] [--jump-earnings N]\n"
+           "                        [--policy NAME[:k=v,...]] [--upgrades none|all|Key=Level,...]\n"
            "       skycrew simulate --merge DIR... [--out DIR]\n"
            "  --route R|all       the route flown, or every route (default all)\n"
            "  --flights N         flights per route (default 100)\n"
@@ -31,16 +31,32 @@ const char* SimulateOptions::Usage() {
            "  --shard K/N         only the K-th of N disjoint slices of the flights\n"
            "  --only I            only flight I of each route (to rerun one flight alone)\n"
            "  --max-time SECONDS  a flight still in the air after this is cut off (default 600)\n"
-           "  --jump-below X      the player jumps when stability falls below X, 0-1 (default 0.25)\n"
-           "  --jump-earnings N   ... or when earnings reach N (default 0: never)\n"
+           "  --policy NAME[:k=v,...]  how the player plays (default crew):\n"
+           "                      idle  stands where it boarded while the crew mates work\n"
+           "                      crew  works as a crew mate does: hull, fires and ice, nearest first,\n"
+           "                            fetching the tool, on its own legs and controls; pulls the lever\n"
+           "                      settings: once the parachute is available the player goes to it and jumps\n"
+           "                      when stability < jump-below=X (0-1, default 0.25), or earnings reach\n"
+           "                      jump-earnings=N (default 0: never), or after jump-after=SECONDS of\n"
+           "                      flight (default 0: never); e.g. --policy crew:jump-below=0.4,jump-earnings=800\n"
+           "  --jump-below X      the same as the policy setting jump-below=X\n"
+           "  --jump-earnings N   the same as the policy setting jump-earnings=N\n"
+           "  --upgrades LIST     owned at the start (default none): none, all (every fleet upgrade at its\n"
+           "                      cap, 20 where it has none), or Key=Level,... with Key one of FireSystem,\n"
+           "                      Wings, Customers, Racks, Parachute, Insurance; also Skill=NAME (Bucket,\n"
+           "                      Burger, Push, Grapple, Rocket) and Passive=NAME (Runner, Navigator,\n"
+           "                      Grounded, Mechanic); e.g. --upgrades all,Passive=Runner\n"
            "  --merge DIR...      combine the flights.csv of shard folders into one summary\n"
-           "  writes DIR/flights.csv and DIR/summary.json and prints a table per route\n";
+           "  writes DIR/flights.csv, DIR/summary.json and the plots (DIR/*.svg, drawn by gnuplot from\n"
+           "  DIR/*.dat and DIR/plots.gp) and prints a table per route\n";
 }
 
 std::optional<SimulateOptions> SimulateOptions::Parse(const std::vector<std::string>& args, int routeCount,
-                                                      std::string& error) {
+                                                      std::string& error, const std::array<int, Equipment::FleetCount>& caps) {
     SimulateOptions o;
     bool allRoutes = true;
+    std::optional<float> jumpBelow;
+    std::optional<int> jumpEarnings;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string* {
@@ -111,10 +127,22 @@ std::optional<SimulateOptions> SimulateOptions::Parse(const std::vector<std::str
             o.maxTime = static_cast<float>(x);
         } else if (a == "--jump-below") {
             if (!real(0.0, 1.0, x)) return std::nullopt;
-            o.jumpBelow = static_cast<float>(x);
+            jumpBelow = static_cast<float>(x);
         } else if (a == "--jump-earnings") {
             if (!count(0, 2147483647LL, n)) return std::nullopt;
-            o.jumpEarnings = static_cast<int>(n);
+            jumpEarnings = static_cast<int>(n);
+        } else if (a == "--policy") {
+            const std::string* s = value();
+            if (!s) return std::nullopt;
+            auto parsed = PlayerPolicy::Parse(*s, error);
+            if (!parsed) return std::nullopt;
+            o.policy = *parsed;
+        } else if (a == "--upgrades") {
+            const std::string* s = value();
+            if (!s) return std::nullopt;
+            auto parsed = Equipment::Parse(*s, caps, error);
+            if (!parsed) return std::nullopt;
+            o.upgrades = *parsed;
         } else if (a == "--merge") {
             while (i + 1 < args.size() && !args[i + 1].starts_with("--")) o.mergeDirs.push_back(args[++i]);
             if (o.mergeDirs.empty()) {
@@ -126,6 +154,10 @@ std::optional<SimulateOptions> SimulateOptions::Parse(const std::vector<std::str
             return std::nullopt;
         }
     }
+    // The old options name two of the policy's settings, whichever order they come in.
+    if (jumpBelow) o.policy.jumpBelow = *jumpBelow;
+    if (jumpEarnings) o.policy.jumpEarnings = *jumpEarnings;
+    o.upgradesText = o.upgrades.Canonical(caps);
     if (allRoutes) {
         o.routes.clear();
         for (int r = 0; r < routeCount; ++r) o.routes.push_back(r);

@@ -1,4 +1,8 @@
 #include "app/SimulateSummary.h"
+#include "app/SimulatePolicy.h"
+#include <climits>
+#include <istream>
+#include <set>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -42,57 +46,153 @@ nlohmann::json spread(std::vector<double> values) {
 }
 } // namespace
 
-std::string SimulateSummary::ToCsv(const FlightRow& r) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%d,%d,%u,%s,%.3f,%.1f,%d,%d,%.4f", r.route, r.index, r.seed, r.outcome.c_str(),
-                  r.flightTime, r.distance, r.earnings, r.profit, r.stability);
-    return buf;
+const std::array<const char*, 10> SimulateSummary::KindNames{"fire",      "ice",    "volcano",    "storm",     "birds",
+                                                             "buildings", "canyon", "helicopter", "passenger", "hull"};
+
+int FlightRow::EventCount() const {
+    long long n = 0;
+    for (int e : events) n += e;
+    return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
-bool SimulateSummary::FromCsv(const std::string& line, FlightRow& r, std::string& error) {
+const std::string& SimulateSummary::CsvHeader() {
+    static const std::string header = [] {
+        std::string h = "seed,route,index,upgrades,policy,outcome,flight_time,distance,earnings,profit,stability";
+        for (const char* k : KindNames) h += std::string(",tasks_") + k;
+        h += ",events";
+        for (size_t i = 0; i < FlightRow{}.events.size(); ++i) h += std::string(",events_") + KindNames[i];
+        h += ",scenarios";
+        return h;
+    }();
+    return header;
+}
+
+namespace {
+// A number in fixed notation with the given decimals, however large.
+std::string fixed(double v, int decimals) {
+    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
+    std::string out(static_cast<size_t>(std::max(n, 0)) + 1, '\0');
+    std::snprintf(out.data(), out.size(), "%.*f", decimals, v);
+    out.pop_back();
+    return out;
+}
+} // namespace
+
+std::string SimulateSummary::ToCsv(const FlightRow& r) {
+    std::string out = std::to_string(r.seed) + "," + std::to_string(r.route) + "," + std::to_string(r.index) + ",";
+    out += r.upgrades + "," + r.policy + "," + r.outcome + ",";
+    out += fixed(r.flightTime, 3) + "," + fixed(r.distance, 1) + "," + std::to_string(r.earnings) + "," +
+           std::to_string(r.profit) + "," + fixed(r.stability, 4);
+    for (int t : r.tasks) out += "," + std::to_string(t);
+    out += "," + std::to_string(r.EventCount());
+    for (int e : r.events) out += "," + std::to_string(e);
+    out += "," + std::to_string(r.scenarios);
+    return out;
+}
+
+bool SimulateSummary::FromCsv(const std::string& text, FlightRow& r, std::string& error) {
+    std::string line = text;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto f = splitCommas(line);
-    if (f.size() != 9) {
-        error = "expected 9 fields, found " + std::to_string(f.size());
+    const std::vector<std::string> names = splitCommas(CsvHeader());
+    if (f.size() != names.size()) {
+        error = "expected " + std::to_string(names.size()) + " fields, found " + std::to_string(f.size());
         return false;
     }
-    auto bad = [&](const char* name, const std::string& v) {
-        error = std::string("field ") + name + " is not valid: '" + v + "'";
+    size_t i = 0;
+    auto bad = [&]() {
+        error = "field " + names[i] + " is not valid: '" + f[i] + "'";
         return false;
     };
-    if (!parseNumber(f[0], r.route) || r.route < 0) return bad("route", f[0]);
-    if (!parseNumber(f[1], r.index) || r.index < 0) return bad("index", f[1]);
-    if (!parseNumber(f[2], r.seed)) return bad("seed", f[2]);
-    if (f[3] != "escape" && f[3] != "crash" && f[3] != "timeout") return bad("outcome", f[3]);
-    r.outcome = f[3];
-    if (!parseDouble(f[4], r.flightTime)) return bad("flight_time", f[4]);
-    if (!parseDouble(f[5], r.distance)) return bad("distance", f[5]);
-    if (!parseNumber(f[6], r.earnings)) return bad("earnings", f[6]);
-    if (!parseNumber(f[7], r.profit)) return bad("profit", f[7]);
-    if (!parseDouble(f[8], r.stability)) return bad("stability", f[8]);
+    auto count = [&](int& v) { return parseNumber(f[i], v) && v >= 0; };
+    if (!parseNumber(f[i], r.seed)) return bad();
+    ++i;
+    if (!count(r.route)) return bad();
+    ++i;
+    if (!count(r.index)) return bad();
+    ++i;
+    {
+        std::string why;
+        constexpr int big = INT_MAX;
+        if (!Equipment::Parse(f[i], {big, big, big, big, big, big}, why)) return bad();
+        r.upgrades = f[i];
+    }
+    ++i;
+    {
+        std::string why;
+        if (!PlayerPolicy::Parse(f[i], why)) return bad();
+        r.policy = f[i];
+    }
+    ++i;
+    if (f[i] != "escape" && f[i] != "crash" && f[i] != "timeout") return bad();
+    r.outcome = f[i++];
+    if (!parseDouble(f[i], r.flightTime) || r.flightTime < 0) return bad();
+    ++i;
+    if (!parseDouble(f[i], r.distance) || r.distance < 0) return bad();
+    ++i;
+    if (!parseNumber(f[i], r.earnings)) return bad();
+    ++i;
+    if (!parseNumber(f[i], r.profit)) return bad();
+    ++i;
+    if (!parseDouble(f[i], r.stability)) return bad();
+    ++i;
+    for (int& t : r.tasks) {
+        if (!count(t)) return bad();
+        ++i;
+    }
+    int total = 0;
+    if (!count(total)) return bad();
+    const size_t totalField = i++;
+    for (int& e : r.events) {
+        if (!count(e)) return bad();
+        ++i;
+    }
+    if (!count(r.scenarios)) return bad();
+    long long byKind = 0;
+    for (int e : r.events) byKind += e;
+    if (total != byKind) {
+        error = "field " + names[totalField] + " is " + std::to_string(total) + " but the events by kind add up to " +
+                std::to_string(byKind);
+        return false;
+    }
     return true;
 }
 
-bool SimulateSummary::ReadCsv(const std::string& path, std::vector<FlightRow>& rows, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": could not be opened";
+bool SimulateSummary::ReadCsvText(std::istream& in, const std::string& name, std::vector<FlightRow>& rows,
+                                  std::string& error) {
+    std::string line;
+    if (!std::getline(in, line)) {
+        error = name + ": is empty (no flights header)";
         return false;
     }
-    std::string line;
-    if (!std::getline(in, line) || line != CsvHeader) {
-        error = path + ": the first line is not the flights header";
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line != CsvHeader()) {
+        if (line == OldCsvHeader)
+            error = name + ": was written by an older simulator (no upgrades, policy, tasks or events columns); "
+                           "fly those flights again to merge them";
+        else
+            error = name + ": the first line is not the flights header; expected\n  " + CsvHeader();
         return false;
     }
     for (int n = 2; std::getline(in, line); ++n) {
-        if (line.empty()) continue;
+        if (line.empty() || line == "\r") continue;
         FlightRow row;
         if (std::string why; !FromCsv(line, row, why)) {
-            error = path + ":" + std::to_string(n) + ": " + why;
+            error = name + ":" + std::to_string(n) + ": " + why;
             return false;
         }
         rows.push_back(row);
     }
     return true;
+}
+
+bool SimulateSummary::ReadCsv(const std::string& path, std::vector<FlightRow>& rows, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": could not be opened";
+        return false;
+    }
+    return ReadCsvText(in, path, rows, error);
 }
 
 double SimulateSummary::Percentile(const std::vector<double>& sorted, double p) {
@@ -121,7 +221,16 @@ nlohmann::json SimulateSummary::Summarise(const std::vector<FlightRow>& rows) {
     for (const auto& [route, flights] : byRoute) {
         std::vector<double> profit, earnings, time;
         int crashes = 0, escapes = 0, timeouts = 0;
+        std::array<double, 10> tasks{};
+        std::array<double, 9> events{};
+        double scenarios = 0;
+        std::set<std::string> policies, upgrades;
         for (const FlightRow* r : flights) {
+            for (size_t k = 0; k < tasks.size(); ++k) tasks[k] += r->tasks[k];
+            for (size_t k = 0; k < events.size(); ++k) events[k] += r->events[k];
+            scenarios += r->scenarios;
+            policies.insert(r->policy);
+            upgrades.insert(r->upgrades);
             profit.push_back(r->profit);
             earnings.push_back(r->earnings);
             time.push_back(r->flightTime);
@@ -130,10 +239,16 @@ nlohmann::json SimulateSummary::Summarise(const std::vector<FlightRow>& rows) {
             timeouts += r->outcome == "timeout";
         }
         const double n = static_cast<double>(flights.size());
+        nlohmann::json taskMeans = nlohmann::json::object(), eventMeans = nlohmann::json::object();
+        for (size_t k = 0; k < tasks.size(); ++k) taskMeans[KindNames[k]] = tasks[k] / n;
+        for (size_t k = 0; k < events.size(); ++k) eventMeans[KindNames[k]] = events[k] / n;
         routes[std::to_string(route)] = {{"flights", flights.size()}, {"escapes", escapes},
                                          {"crashes", crashes},        {"timeouts", timeouts},
                                          {"crashShare", crashes / n}, {"profit", spread(profit)},
-                                         {"earnings", spread(earnings)}, {"flightTime", spread(time)}};
+                                         {"earnings", spread(earnings)}, {"flightTime", spread(time)},
+                                         {"policies", policies},      {"upgrades", upgrades},
+                                         {"meanTasks", taskMeans},    {"meanEvents", eventMeans},
+                                         {"meanScenarios", scenarios / n}};
     }
     return {{"flights", rows.size()}, {"routes", routes}};
 }
@@ -146,6 +261,12 @@ std::string SimulateSummary::Table(const nlohmann::json& summary) {
                       route.c_str(), s["flights"].get<int>(), s["escapes"].get<int>(), s["crashes"].get<int>(),
                       s["timeouts"].get<int>(), s["crashShare"].get<double>() * 100.0);
         out += buf;
+        auto joined = [](const nlohmann::json& list) {
+            std::string t;
+            for (const auto& v : list) t += (t.empty() ? "" : " | ") + v.get<std::string>();
+            return t;
+        };
+        out += "  policy " + joined(s["policies"]) + ", upgrades " + joined(s["upgrades"]) + "\n";
         std::snprintf(buf, sizeof buf, "  %-13s %10s %10s %10s %10s %10s\n", "", "P5", "P50", "P95", "min", "max");
         out += buf;
         for (const char* key : {"profit", "earnings", "flightTime"}) {

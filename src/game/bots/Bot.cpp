@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "game/host/WordFilter.h"
 #include "game/bots/BotRules.h"
+#include "game/bots/CrewTasks.h"
 #include "game/flight/EventManager.h"
 #include "game/flight/ObjectiveQueue.h"
 #include "game/flight/ScenarioManager.h"
@@ -39,10 +40,6 @@ using engine::VecMath;
 namespace {
 
 float Now() { return engine::Time::GameTime(); }
-
-bool IsWorkTask(InteractableType t) {
-    return t == InteractableType::HullHammerRepair || t == InteractableType::Fires || t == InteractableType::Ice;
-}
 
 bool IsGunMount(InteractableType t) { return t == InteractableType::MGRight || t == InteractableType::MGLeft; }
 
@@ -390,17 +387,7 @@ bool Bot::SameTask(const InteractionPoint* a, const InteractionPoint* b) {
     }
 }
 
-bool Bot::IsClaimedByOtherBot(const InteractionPoint* point) const {
-    if (!point) return false;
-    for (const Bot* other : activeCrew) {
-        if (other == this || !other->IsActiveAndEnabled() || other->isRagdolled || other->falling || !other->AgentReady())
-            continue;
-        const InteractionPoint* t = other->task.Get();
-        if (t && !t->CannotInteract() && SameTask(t, point)) return true;
-        if (SameTask(other->nearbyTask.Get(), point) && Now() < other->nearbyTaskUntil) return true;
-    }
-    return false;
-}
+bool Bot::IsClaimedByOtherBot(const InteractionPoint* point) const { return CrewTasks::ClaimedByCrew(point, this); }
 
 bool Bot::GoToTask(InteractionPoint* point) {
     if (!point) return false;
@@ -412,23 +399,7 @@ bool Bot::GoToTask(InteractionPoint* point) {
 }
 
 bool Bot::ChooseTask() {
-    allPoints.clear();
-    gameObject()->scene()->FindObjectsOfType(allPoints, false);
-    candidates.clear();
-    const Vec3 here = transform()->position();
-    for (InteractionPoint* p : allPoints)
-        if (IsWorkTask(p->Type) && !p->CannotInteract() && !IsClaimedByOtherBot(p)) candidates.push_back(p);
-    // Nearest first; equal distances keep scene order (an insertion sort is stable and allocates nothing).
-    for (size_t i = 1; i < candidates.size(); ++i) {
-        InteractionPoint* c = candidates[i];
-        const float d = VecMath::SqrMagnitude(c->ClosestInteractionPoint(here) - here);
-        size_t j = i;
-        while (j > 0 && VecMath::SqrMagnitude(candidates[j - 1]->ClosestInteractionPoint(here) - here) > d) {
-            candidates[j] = candidates[j - 1];
-            --j;
-        }
-        candidates[j] = c;
-    }
+    CrewTasks::OpenWorkTasks(*gameObject()->scene(), transform()->position(), this, allPoints, candidates);
     const ObjectiveQueue* places = ObjectiveQueue::Instance;
     for (InteractionPoint* c : candidates) {
         const bool needsExtinguisher = c->Type == InteractableType::Fires;
@@ -807,7 +778,7 @@ bool Bot::UpdateStationBehavior() {
     } else if (PlaneSteering* plane = stationPlane.Get()) {
         bool otherOnDisaster = false;
         for (const Bot* other : activeCrew)
-            if (other != this && other->task && IsWorkTask(other->task->Type)) otherOnDisaster = true;
+            if (other != this && other->task && CrewTasks::IsWorkTask(other->task->Type)) otherOnDisaster = true;
         if (timeline->HasAnyDisaster() && !otherOnDisaster) {
             ReleaseStation();
             return false;

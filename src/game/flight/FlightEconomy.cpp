@@ -108,6 +108,8 @@ bool FlightEconomy::BeginRoute(int route, bool reportSelectionClick) {
     Escaped = false;
     Settled = false;
     SettlementDoubled = false;
+    Paid.fill(0);
+    Dispatched.fill(0);
     Active = true;
     engine::Prefs::SetInt(LastRouteKey, route);
     engine::Prefs::Save();
@@ -129,6 +131,7 @@ void FlightEconomy::FlightStarted() {
 void FlightEconomy::Award(FlightEvent type) {
     ScenarioManager* timeline = ScenarioManager::Instance;
     if (!IsPlaying() || !timeline || !timeline->FlightActive) return;
+    if (const auto k = static_cast<size_t>(type); k < Paid.size()) ++Paid[k];
     AddEarnings(FlightRules::Reward(Route, type, Metres()));
 }
 
@@ -334,6 +337,7 @@ void FlightEconomy::Update() {
 
 void FlightEconomy::Dispatch(FlightEvent type) {
     ScenarioManager* timeline = ScenarioManager::Instance;
+    if (const auto k = static_cast<size_t>(type); k < Dispatched.size()) ++Dispatched[k];
     switch (type) {
     case FlightEvent::Fire:
         if (timeline) timeline->TriggerRandomFires(1);
@@ -377,6 +381,7 @@ void FlightEconomy::UpdatePassengerDemands() {
             CabinPassenger* chosen = demandCandidates[static_cast<size_t>(k)];
             demandCandidates.erase(demandCandidates.begin() + k);
             chosen->RequestNeed(engine::Random::Value() < 0.5f ? PassengerNeed::Food : PassengerNeed::Drink);
+            ++Dispatched[static_cast<size_t>(FlightEvent::Passenger)];
         }
     }
 }

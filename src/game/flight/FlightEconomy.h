@@ -5,6 +5,7 @@
 #include "game/cabin/FlightBaggage.h"
 #include "game/flight/FleetUpgrade.h"
 #include "game/flight/FlightEvent.h"
+#include <array>
 #include <vector>
 
 namespace engine {
@@ -38,6 +39,11 @@ public:
     bool Escaped = false;
     bool IsTutorialFlight = false;
     bool Settled = false;
+    // This flight's tally by FlightEvent kind: rewards paid, and events dispatched (fires, ice,
+    // scenarios and helicopters from the schedule, passenger demands); the balance simulator
+    // reads them. Cleared when a route begins.
+    std::array<int, 10> Paid{};
+    std::array<int, 10> Dispatched{};
     engine::Ref<FlightInterface> View;
 
     // ---- cabin actions ----
