@@ -21,7 +21,7 @@ struct PassengerLook {
     static PassengerLook Varied(int n);
 };
 
-// A seated passenger's body of primitives with named bones: "hips", "spine", "neck", "head"
+// A seated passenger with named bones, drawn by the passenger model (primitives without it): "hips", "spine", "neck", "head"
 // (with the eyes "Eye" and "Eye (1)", the brows "Cube" and "Cube (1)"), "shoulder.R/L",
 // "upperarm.R/L", "forearm.R/L", "hand.R/L" (with "_end" tips; the right hand holds a hidden
 // built-in "Burger"), "thigh", "shin", "foot" and "toes" on each side, and the lap belt
