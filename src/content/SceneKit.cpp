@@ -94,6 +94,14 @@ bool DressNodes(engine::Scene& scene, std::string_view model, const std::vector<
     return true;
 }
 
+bool DressGear(engine::Scene& scene, GameObject* tool, std::string_view node) {
+    if (!tool) return false;
+    std::vector<GameObject*> primitives;
+    for (engine::Transform* c : tool->transform()->Children())
+        if (c->gameObject()->GetComponent<engine::MeshRenderer>()) primitives.push_back(c->gameObject());
+    return DressNodes(scene, GearModel, {{node, tool->transform()}}, primitives);
+}
+
 void HidePrimitive(GameObject* g) {
     if (!g) return;
     if (auto* r = g->GetComponent<engine::MeshRenderer>()) r->SetEnabled(false);

@@ -49,6 +49,12 @@ struct NodeLook {
 // is missing or broken (it is reported once) or lacks one of the nodes or objects.
 bool DressNodes(engine::Scene& scene, std::string_view model, const std::vector<NodeLook>& looks,
                 const std::vector<engine::GameObject*>& primitives, const std::vector<Recolor>& colors = {});
+// The crew's gear model and its nodes (hammer, extinguisher, door gun, gun post, parachute pack).
+inline constexpr const char* GearModel = "gear";
+// Draws a tool (or other small fitting) by the gear model's node of that name: the node's pieces
+// on a child of `tool`, at its pose, and the primitives directly below it stop drawing. False
+// (primitives stay) when the model or the node is missing.
+bool DressGear(engine::Scene& scene, engine::GameObject* tool, std::string_view node);
 // Stops drawing an object's primitive (its collider, if any, stays): a model draws it instead.
 void HidePrimitive(engine::GameObject* g);
 // Puts an object and everything below it on one layer.
