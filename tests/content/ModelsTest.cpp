@@ -2,6 +2,7 @@
 #include "content/CharacterModel.h"
 #include "content/CharacterRig.h"
 #include "content/HelicopterBuilder.h"
+#include "content/ItemModels.h"
 #include "content/PassengerRig.h"
 #include "content/SceneKit.h"
 #include "engine/animation/Animator.h"
@@ -138,6 +139,29 @@ TEST(PackagedModelsTest, EachModelHasThePiecesItsBuildersLookUp) {
             EXPECT_TRUE(n && !n->parts.empty()) << name << ".glb lacks a piece for " << node;
         }
     }
+}
+
+// Every piece of the items model belongs to an item the game has, and that item is drawn by it.
+TEST(PackagedModelsTest, EachItemOfTheItemsModelIsDrawnByIt) {
+    ModelLibrary::Clear();
+    auto model = ModelLibrary::Get("items");
+    ASSERT_NE(model, nullptr);
+    const std::vector<std::string>& names = content::ItemModels::Names();
+    int drawn = 0;
+    ModelScene s([](Scene&) {});
+    for (const Model::Node& node : model->Nodes()) {
+        if (node.parent >= 0 || node.parts.empty()) continue;
+        ASSERT_NE(std::find(names.begin(), names.end(), node.name), names.end()) << "no item is called " << node.name;
+        GameObject* item = content::ItemModels::Template(node.name)(s.scene());
+        ASSERT_NE(item, nullptr) << node.name;
+        EXPECT_NE(item->transform()->Find(node.name + ".look"), nullptr) << node.name;
+        int primitives = 0;
+        for (Transform* c : item->transform()->Children())
+            if (auto* r = c->gameObject()->GetComponent<MeshRenderer>()) primitives += r->enabled() && !r->modelMesh;
+        EXPECT_EQ(primitives, 0) << node.name;
+        ++drawn;
+    }
+    EXPECT_GE(drawn, 10);
 }
 
 size_t Triangles(GameObject* root) {
