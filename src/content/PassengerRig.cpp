@@ -53,8 +53,8 @@ GameObject* Piece(engine::Scene& scene, GameObject* bone, Mesh mesh, Vec3 offset
 // (assets/models/src/passenger.py) places its pieces at the same points.
 constexpr Vec3 HeadCentre{0.0f, 0.2f, 0.0f};
 constexpr Vec3 HeadSize{0.42f, 0.42f, 0.4f};
-constexpr Vec3 EyePoint{0.085f, 0.21f, 0.175f};  // the right eye; the left one mirrors it
-constexpr Vec3 BrowPoint{0.09f, 0.285f, 0.175f}; // the right brow
+constexpr Vec3 EyePoint{0.085f, 0.21f, 0.165f};  // the right eye; the left one mirrors it
+constexpr Vec3 BrowPoint{0.09f, 0.285f, 0.165f}; // the right brow
 constexpr float HeadGrowth = 1.4f;               // head dressings were sized for a smaller head
 
 Vec4 BrowColor(const PassengerLook& look) {

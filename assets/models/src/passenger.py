@@ -32,8 +32,8 @@ mouth = mat("Mouth", (0.55, 0.22, 0.20), rough=0.6)
 HIPS = (0.0, 0.95, 0.0)
 SPINE = (0.0, 1.05, 0.0)
 HEAD = (0.0, 1.71, 0.0)
-EYE = (0.085, 0.21, 0.175)
-BROW = (0.09, 0.285, 0.175)
+EYE = (0.085, 0.21, 0.165)
+BROW = (0.09, 0.285, 0.165)
 
 
 def add(a, b):
@@ -88,8 +88,9 @@ for name, s in (("Eye", 1.0), ("Eye (1)", -1.0)):
         sphere(add(at, (0, -0.005, 0.012)), (0.05, 0.07, 0.035), eye, segments=5, rings=3),
     ], at)
 for name, s in (("Cube", 1.0), ("Cube (1)", -1.0)):
+    # Turned to follow the round of the forehead, so that the outer end does not stand off it.
     at = add(HEAD, (BROW[0] * s, BROW[1], BROW[2]))
-    node(name, [box(at, (0.1, 0.024, 0.04), hair)], at)
+    node(name, [box(at, (0.09, 0.024, 0.035), hair, yaw=28 * s)], at)
 
 # Head dressings: the hairline sits above the brows at the face and drops to the nape.
 node("Hair.Short", [cap(HAIR_C, HAIR_SIZE, hair, front=0.1, back=-0.13)], HEAD)
