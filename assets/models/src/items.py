@@ -151,4 +151,95 @@ for name, wrapper, stripe in (("Gum_Mint", (0.3, 0.8, 0.7), white), ("Gum_Berry"
         box((0.03, 0.0165, 0), (0.01, 0.002, 0.031), white),
     ])
 
+# ---- more food and drinks ----
+patty = mat("Patty", (0.36, 0.20, 0.10))
+silver = mat("Silver", (0.78, 0.80, 0.83), rough=0.3)
+coffee = mat("Coffee", (0.55, 0.38, 0.22))
+lid = mat("Lid", (0.20, 0.15, 0.12))
+tea = mat("Tea", (0.60, 0.35, 0.12))
+clear = mat("BottleClear", (0.6, 0.85, 1.0), alpha=0.55)
+blue = mat("Blue", (0.10, 0.40, 0.85))
+mould = mat("Mould", (0.35, 0.55, 0.35))
+mouldy_bun = mat("MouldyBun", (0.62, 0.60, 0.38))
+for name, top, spots in (("Burger", bun, False), ("MouldyBurger", mouldy_bun, True)):
+    parts = [
+        cylinder((0, 0.015, 0), 0.06, 0.03, "y", top, segments=12),
+        cylinder((0, 0.04, 0), 0.0625, 0.02, "y", patty, segments=12),
+        cylinder((0, 0.053, 0), 0.066, 0.006, "y", lettuce, segments=12),
+        box((0, 0.058, 0), (0.1, 0.005, 0.1), cheese, yaw=45),
+        sphere((0, 0.068, 0), (0.122, 0.07, 0.122), top, segments=12, rings=6),
+    ]
+    if spots:
+        parts += [sphere((0.025, 0.095, 0.01), (0.035, 0.015, 0.03), mould, segments=6, rings=3),
+                  sphere((-0.03, 0.09, -0.02), (0.028, 0.014, 0.024), mould, segments=6, rings=3)]
+    else:
+        parts += [box((0.03 * math.cos(k * 1.25), 0.1, 0.03 * math.sin(k * 1.25)), (0.008, 0.004, 0.012), white,
+                      yaw=k * 70) for k in range(5)]
+    node(name, parts)
+node("ColaCan", [
+    cylinder((0, 0.06, 0), 0.033, 0.11, "y", red, segments=12),
+    cylinder((0, 0.1175, 0), 0.029, 0.005, "y", silver, segments=12),
+    cylinder((0, 0.0025, 0), 0.029, 0.005, "y", silver, segments=12),
+    cylinder((0, 0.07, 0), 0.0335, 0.015, "y", white, segments=12),
+    box((0.01, 0.121, 0), (0.02, 0.002, 0.01), silver),
+])
+node("CoffeeCup", [
+    cylinder((0, 0.05, 0), 0.033, 0.1, "y", white, segments=12, radius2=0.0385),
+    cylinder((0, 0.05, 0), 0.0375, 0.04, "y", coffee, segments=12, radius2=0.039),
+    cylinder((0, 0.106, 0), 0.041, 0.012, "y", lid, segments=12),
+    cylinder((0.02, 0.114, 0), 0.006, 0.006, "y", lid, segments=6),
+])
+node("TeaCup", [
+    cylinder((0, 0.004, 0), 0.06, 0.008, "y", white, segments=14),
+    cylinder((0, 0.038, 0), 0.028, 0.06, "y", white, segments=12, radius2=0.036),
+    cylinder((0, 0.066, 0), 0.032, 0.003, "y", tea, segments=12),
+    box((0.042, 0.04, 0), (0.012, 0.03, 0.008), white),
+])
+node("WaterBottle", [
+    cylinder((0, 0.08, 0), 0.03, 0.16, "y", clear, segments=10),
+    cylinder((0, 0.08, 0), 0.031, 0.05, "y", blue, segments=10),
+    cylinder((0, 0.17, 0), 0.012, 0.02, "y", clear, segments=8),
+    cylinder((0, 0.183, 0), 0.014, 0.015, "y", blue, segments=8),
+])
+node("GoldWatch", [
+    box((0, 0, 0), (0.022, 0.004, 0.2), gold),
+    cylinder((0, 0.006, 0), 0.0225, 0.012, "y", gold, segments=14),
+    cylinder((0, 0.0125, 0), 0.019, 0.002, "y", white, segments=14),
+    box((0, 0.0145, 0.006), (0.002, 0.001, 0.014), black),
+    box((0.004, 0.0145, 0), (0.01, 0.001, 0.002), black),
+])
+node("FakeSpider", [
+    sphere((0, 0.025, -0.02), (0.05, 0.035, 0.06), black, segments=8, rings=5),
+    sphere((0, 0.02, 0.025), (0.03, 0.025, 0.03), black, segments=8, rings=4),
+    sphere((0.006, 0.03, 0.04), (0.008, 0.008, 0.008), red, segments=4, rings=3),
+    sphere((-0.006, 0.03, 0.04), (0.008, 0.008, 0.008), red, segments=4, rings=3),
+] + [box((0.045 * side, 0.012, 0.03 - 0.02 * k), (0.07, 0.005, 0.005), black, yaw=20.0 * (k - 1.5) * side)
+     for side in (-1, 1) for k in range(4)])
+node("Firecracker", [
+    cylinder((0, 0.06, 0), 0.015, 0.12, "y", red, segments=8),
+    cylinder((0, 0.096, 0), 0.0155, 0.01, "y", gold, segments=8),
+    cylinder((0, 0.024, 0), 0.0155, 0.01, "y", gold, segments=8),
+    cylinder((0, 0.14, 0), 0.002, 0.04, "y", mat("Fuse", (0.55, 0.45, 0.30)), segments=4),
+])
+node("BugSpray", [
+    cylinder((0, 0.08, 0), 0.0275, 0.16, "y", green, segments=10),
+    cylinder((0, 0.17, 0), 0.0225, 0.02, "y", white, segments=10),
+    box((0, 0.183, 0.018), (0.012, 0.008, 0.012), white),
+    box((0, 0.08, 0.028), (0.04, 0.06, 0.002), cheese),
+])
+for name, can, k in (("AirHorn", red, 1.0), ("MiniHorn", yellow, 0.6)):
+    node(name, [
+        cylinder((0, 0.06 * k, 0), 0.03 * k, 0.12 * k, "y", can, segments=10),
+        cylinder((0, 0.13 * k, 0), 0.016 * k, 0.02 * k, "y", black, segments=8),
+        cylinder((0, 0.175 * k, 0), 0.016 * k, 0.07 * k, "y", black, segments=10, radius2=0.04 * k),
+        box((0, 0.07 * k, 0.031 * k), (0.04 * k, 0.05 * k, 0.002), white),
+    ])
+popper = [cylinder((0, 0.065, 0), 0.012, 0.13, "y", gold, segments=10, radius2=0.05)]
+for k, band in enumerate((red, mat("Sky", (0.2, 0.6, 0.95)), cheese)):
+    y = 0.03 + 0.035 * k
+    r = 0.012 + (0.05 - 0.012) * (y / 0.13)
+    popper.append(cylinder((0, y, 0), r + 0.001, 0.012, "y", band, segments=10, radius2=r + 0.004))
+popper.append(cylinder((0, -0.015, 0), 0.002, 0.04, "y", white, segments=4))
+node("PartyPopper", popper)
+
 export()
