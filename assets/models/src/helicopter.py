@@ -17,7 +17,7 @@ dark = mat("Dark", (0.16, 0.17, 0.19), rough=0.6)
 metal = mat("Metal", (0.55, 0.57, 0.60), rough=0.4)
 glass = mat("Glass", (0.25, 0.75, 1.0), rough=0.1, alpha=0.8)
 blade = mat("Blade", (0.12, 0.12, 0.13), rough=0.6)
-disc = mat("RotorDisc", (0.2, 0.2, 0.22), rough=0.9, alpha=0.22)
+disc = mat("RotorDisc", (0.25, 0.25, 0.28), rough=0.9, alpha=0.14)
 light = mat("Beacon", (1.0, 0.2, 0.1), emissive=(1.0, 0.15, 0.05))
 
 ROTOR = (0.0, 2.2, 0.2)
