@@ -18,9 +18,6 @@ void Collect(engine::Transform* t, std::vector<engine::Transform*>& out) {
 } // namespace
 
 bool DressCharacter(engine::Scene& scene, engine::Transform* rig, const CharacterColors& colors) {
-    if (!rig) return false;
-    auto model = engine::ModelLibrary::Get(CharacterModelName);
-    if (!model) return false;
     auto restyle = [&colors](const engine::Model::Part& part, engine::Material& look) {
         const std::string& m = part.materialName;
         if (m == "Body") look.color = colors.body;
@@ -28,6 +25,14 @@ bool DressCharacter(engine::Scene& scene, engine::Transform* rig, const Characte
         else if (m == "Skin") look.color = colors.skin;
         else if (m == "Hair") look.color = colors.hair;
     };
+    return DressRig(scene, rig, CharacterModelName, restyle) != nullptr;
+}
+
+std::shared_ptr<const engine::Model> DressRig(engine::Scene& scene, engine::Transform* rig, std::string_view name,
+                                              const engine::Model::Restyle& restyle) {
+    if (!rig) return nullptr;
+    auto model = engine::ModelLibrary::Get(name);
+    if (!model) return nullptr;
     // The bones first, then the dressing: new children must not be walked as bones.
     std::vector<engine::Transform*> bones;
     Collect(rig, bones);
@@ -40,7 +45,7 @@ bool DressCharacter(engine::Scene& scene, engine::Transform* rig, const Characte
         look->SetLayer(bone->gameObject()->layer());
         engine::Model::AttachParts(scene, *node, look->transform(), restyle);
     }
-    return true;
+    return model;
 }
 
 } // namespace content

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/Math.h"
 #include "engine/Scene.h"
+#include "engine/render/Model.h"
+#include <memory>
+#include <string_view>
 
 namespace content {
 
@@ -12,8 +15,16 @@ struct CharacterColors {
     engine::Vec4 hair{0.30f, 0.18f, 0.10f, 1.0f};
 };
 
-// The character model's name in assets/models, and the bones it must carry a piece for.
+// The models' names in assets/models: the crew's person and the seated passenger.
 inline constexpr const char* CharacterModelName = "character";
+inline constexpr const char* PassengerModelName = "passenger";
+
+// Dresses a rig of named bones in a model: each bone below `rig` (the root included) that the
+// model has a node with pieces for gets them on a child "<bone>.look", painted by `restyle`, and
+// the bone's primitive piece "<bone>.mesh" stops drawing. Answers the model, or null when it is
+// missing or broken (reported once): then the primitives stay.
+std::shared_ptr<const engine::Model> DressRig(engine::Scene& scene, engine::Transform* rig, std::string_view model,
+                                              const engine::Model::Restyle& restyle);
 
 // Dresses a rig of named bones in the character model: each bone below `rig` that the model has
 // a piece for gets that piece (on a child "<bone>.look"), and the bone's primitive piece

@@ -42,6 +42,7 @@ constexpr Vec4 Blade{0.1f, 0.1f, 0.11f, 1.0f};
 // How far out from the cabin's centre line each helicopter circles, and how widely.
 constexpr float SideDistance = 40.0f;
 constexpr float CircleRadius = 22.0f;
+constexpr const char* HelicopterModelName = "helicopter";
 
 // The point the helicopters aim their guns at: the middle of the fuselage (whose hit volume the
 // outside world builds on the plane layer).
@@ -113,6 +114,26 @@ ParticleSystem* BuildExplosion(engine::Scene& scene, Transform* root) {
     return burst;
 }
 
+// The helicopter model over the primitives: the body on the root, the rotors on their turning
+// nodes, the turret on the gun the helicopter aims.
+void DressHelicopter(engine::Scene& scene, Transform* h) {
+    auto at = [h](const char* name) { return h->FindDeep(name); };
+    auto shape = [h](const char* name) {
+        Transform* t = h->FindDeep(name);
+        return t ? t->gameObject() : nullptr;
+    };
+    std::vector<GameObject*> primitives;
+    for (const char* name : {"Fuselage", "Stripe", "Canopy", "TailBoom", "TailFin", "TailPlane", "TailBladeA",
+                             "TailBladeB", "SkidL", "SkidR", "StrutFrontL", "StrutFrontR", "StrutRearL", "StrutRearR",
+                             "RocketPodL", "RocketPodR", "StubWings", "RotorMast", "Hub", "BladeA", "BladeB",
+                             "GunTurret", "GunBarrel"})
+        primitives.push_back(shape(name));
+    kit::DressNodes(scene, HelicopterModelName,
+                    {{"Body", h}, {"Mast", h}, {"Rotor", at("Rotor")}, {"TailRotor", at("TailRotor")},
+                     {"Gun", at(game::AIHelicopter::GunName)}},
+                    primitives);
+}
+
 // One helicopter, nose along +z: a red body with a yellow stripe, a glass canopy, a tail boom with
 // its fin and a turning tail rotor, skids, stub wings with rocket pods and a turning main rotor.
 game::AIHelicopter* BuildHelicopter(engine::Scene& scene, const char* name, Transform* circleCentre) {
@@ -148,6 +169,7 @@ game::AIHelicopter* BuildHelicopter(engine::Scene& scene, const char* name, Tran
     Piece(scene, "BladeA", rotor->transform(), M::Box, Vec3(0), Vec3(13.0f, 0.08f, 0.55f), Blade);
     Piece(scene, "BladeB", rotor->transform(), M::Box, Vec3(0), Vec3(0.55f, 0.08f, 13.0f), Blade);
     BuildNoseGun(scene, h);
+    DressHelicopter(scene, h);
     ParticleSystem* blast = BuildExplosion(scene, h);
     kit::SetLayerDeep(heli, Layers::Enemy);
     // The rotor is heard whenever the helicopter is out.

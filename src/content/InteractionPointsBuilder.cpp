@@ -117,7 +117,10 @@ void BuildDamagePoints(engine::Scene& scene) {
 // at the tip; the hit sparks, the firing sound and a lamp that lights while the gun is "On".
 void BuildDoorGun(engine::Scene& scene, GameObject* mount, game::MachineGun& gun, bool right) {
     engine::Transform* m = mount->transform();
-    kit::Shape(scene, "GunPost", m, MeshRenderer::Mesh::Cylinder, Vec3(0, -0.6f, 0), Vec3(0.08f, 0.6f, 0.08f), SteelColor);
+    GameObject* post = kit::Node(scene, "GunPostLook", m);
+    kit::Shape(scene, "GunPost", post->transform(), MeshRenderer::Mesh::Cylinder, Vec3(0, -0.6f, 0), Vec3(0.08f, 0.6f, 0.08f),
+               SteelColor);
+    kit::DressGear(scene, post, "GunPost");
     GameObject* yaw = kit::Node(scene, "GunYaw", m);
     GameObject* pitch = kit::Node(scene, "GunPitch", yaw->transform());
     engine::Transform* p = pitch->transform();
@@ -126,6 +129,7 @@ void BuildDoorGun(engine::Scene& scene, GameObject* mount, game::MachineGun& gun
                SteelColor, Vec3(90.0f, 0, 0));
     kit::Shape(scene, "GunGrips", p, MeshRenderer::Mesh::Box, Vec3(0, -0.02f, -0.28f), Vec3(0.34f, 0.06f, 0.06f),
                HandleColor);
+    kit::DressGear(scene, pitch, "DoorGun");
     GameObject* muzzle = kit::Node(scene, "MuzzleFlash", p, Vec3(0, 0.02f, 0.88f));
     auto* flash = muzzle->AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Preset::Muzzle);
     flash->main.simulationSpace = engine::ParticleSystem::Space::World;
@@ -179,12 +183,19 @@ void BuildFittings(engine::Scene& scene) {
                    Vec3(0.04f, 0.18f, 0.04f), HandleColor);
         kit::Shape(scene, "RackHammerHead", t, MeshRenderer::Mesh::Box, Vec3(0, 0.14f, 0.05f),
                    Vec3(0.18f, 0.08f, 0.08f), SteelColor);
+        if (kit::DressGear(scene, kit::Node(scene, "RackHammer", t, Vec3(0, -0.17f, 0.05f)), "Hammer")) {
+            kit::HidePrimitive(t->Find("RackHammerHandle")->gameObject());
+            kit::HidePrimitive(t->Find("RackHammerHead")->gameObject());
+        }
         PointOn(rack, InteractableType::Hammer, Vec3(0.6f, 0.7f, 0.5f), Vec3(0, 0, 0.1f));
     }
     if (GameObject* rack = Require(scene, "ExtinguisherRack")) {
         engine::Transform* t = rack->transform();
         kit::Shape(scene, "RackExtinguisher", t, MeshRenderer::Mesh::Cylinder, Vec3(0, 0, 0.08f),
                    Vec3(0.14f, 0.22f, 0.14f), BottleColor);
+        GameObject* bottle = kit::Node(scene, "RackBottle", t, Vec3(0, 0, 0.08f));
+        bottle->transform()->SetLocalScale(Vec3(1.2f));
+        if (kit::DressGear(scene, bottle, "Extinguisher")) kit::HidePrimitive(t->Find("RackExtinguisher")->gameObject());
         PointOn(rack, InteractableType::Extingisher, Vec3(0.6f, 0.8f, 0.5f), Vec3(0, 0, 0.1f));
     }
     const struct {

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/WorldLabel.h"
 #include "game/cabin/FlightItemCatalog.h"
@@ -43,14 +44,21 @@ constexpr Vec4 Silver{0.78f, 0.8f, 0.83f, 1};
 constexpr Vec4 Black{0.08f, 0.08f, 0.09f, 1};
 constexpr Vec4 Red{0.85f, 0.1f, 0.1f, 1};
 
+constexpr const char* ItemsModelName = "items";
+
+// The item of that name: drawn by its node of the items model when the model has one (one piece
+// instead of many), else by its primitives.
 GameObject* Build(engine::Scene& scene, const std::string& name, const std::vector<Part>& parts) {
     GameObject* root = scene.CreateObject(name);
+    std::vector<GameObject*> primitives;
     int i = 0;
     for (const Part& p : parts) {
         Vec3 scale = p.mesh == M::Cylinder ? Vec3(p.size.x, p.size.y * 0.5f, p.size.z) : p.size;
-        kit::Shape(scene, name + "_" + std::to_string(i++), root->transform(), p.mesh, p.position, scale, p.color,
-                   p.euler);
+        primitives.push_back(kit::Shape(scene, name + "_" + std::to_string(i++), root->transform(), p.mesh, p.position,
+                                        scale, p.color, p.euler));
     }
+    auto model = engine::ModelLibrary::Get(ItemsModelName);
+    if (model && model->FindNode(name)) kit::DressNodes(scene, ItemsModelName, {{name, root->transform()}}, primitives);
     return root;
 }
 

@@ -1,10 +1,12 @@
 #include "content/PassengerRig.h"
+#include "content/CharacterModel.h"
 #include "content/SceneKit.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include <array>
 #include <cmath>
 
@@ -47,46 +49,111 @@ GameObject* Piece(engine::Scene& scene, GameObject* bone, Mesh mesh, Vec3 offset
     return kit::Shape(scene, bone->name() + ".mesh", bone->transform(), mesh, offset, size, color, euler);
 }
 
+// The head's sphere and the face points on the head bone; the passenger model's script
+// (assets/models/src/passenger.py) places its pieces at the same points.
+constexpr Vec3 HeadCentre{0.0f, 0.2f, 0.0f};
+constexpr Vec3 HeadSize{0.42f, 0.42f, 0.4f};
+constexpr Vec3 EyePoint{0.085f, 0.21f, 0.165f};  // the right eye; the left one mirrors it
+constexpr Vec3 BrowPoint{0.09f, 0.285f, 0.165f}; // the right brow
+constexpr float HeadGrowth = 1.4f;               // head dressings were sized for a smaller head
+
+Vec4 BrowColor(const PassengerLook& look) {
+    return look.hair == PassengerLook::Hair::Bald ? Vec4(0.25f, 0.2f, 0.16f, 1.0f) : look.hairColor;
+}
+
+// What sits on the head, drawn with primitives under "HeadDress.mesh".
 void AddHair(engine::Scene& scene, GameObject* head, const PassengerLook& look) {
     using Hair = PassengerLook::Hair;
-    Transform* h = head->transform();
+    Transform* h = kit::Node(scene, "HeadDress.mesh", head->transform())->transform();
     const Vec4 c = look.hairColor;
+    // Sized round the small head's centre (0, 0.15, 0), then grown to the head's own.
+    auto shape = [&](const char* name, Mesh mesh, Vec3 at, Vec3 size, Vec4 color) {
+        const Vec3 p = (at - Vec3(0.0f, 0.15f, 0.0f)) * HeadGrowth + HeadCentre;
+        kit::Shape(scene, name, h, mesh, p, size * HeadGrowth, color);
+    };
     switch (look.hair) {
     case Hair::Bald: break;
-    case Hair::Short:
-        kit::Shape(scene, "Hair", h, Mesh::Sphere, Vec3(0, 0.2f, -0.015f), Vec3(0.32f, 0.22f, 0.32f), c);
-        break;
+    case Hair::Short: shape("Hair", Mesh::Sphere, Vec3(0, 0.2f, -0.015f), Vec3(0.32f, 0.22f, 0.32f), c); break;
     case Hair::Long:
-        kit::Shape(scene, "Hair", h, Mesh::Sphere, Vec3(0, 0.2f, -0.02f), Vec3(0.33f, 0.24f, 0.33f), c);
-        kit::Shape(scene, "HairBack", h, Mesh::Box, Vec3(0, 0.06f, -0.12f), Vec3(0.3f, 0.34f, 0.08f), c);
+        shape("Hair", Mesh::Sphere, Vec3(0, 0.2f, -0.02f), Vec3(0.33f, 0.24f, 0.33f), c);
+        shape("HairBack", Mesh::Box, Vec3(0, 0.06f, -0.12f), Vec3(0.3f, 0.34f, 0.08f), c);
         break;
     case Hair::Bun:
-        kit::Shape(scene, "Hair", h, Mesh::Sphere, Vec3(0, 0.2f, -0.015f), Vec3(0.32f, 0.22f, 0.32f), c);
-        kit::Shape(scene, "HairBun", h, Mesh::Sphere, Vec3(0, 0.33f, -0.08f), Vec3(0.14f), c);
+        shape("Hair", Mesh::Sphere, Vec3(0, 0.2f, -0.015f), Vec3(0.32f, 0.22f, 0.32f), c);
+        shape("HairBun", Mesh::Sphere, Vec3(0, 0.33f, -0.08f), Vec3(0.14f), c);
         break;
     case Hair::Cap:
-        kit::Shape(scene, "Hat", h, Mesh::Sphere, Vec3(0, 0.22f, 0.0f), Vec3(0.33f, 0.2f, 0.33f), look.hatColor);
-        kit::Shape(scene, "HatBrim", h, Mesh::Box, Vec3(0, 0.22f, 0.17f), Vec3(0.26f, 0.02f, 0.14f), look.hatColor);
+        shape("Hat", Mesh::Sphere, Vec3(0, 0.22f, 0.0f), Vec3(0.33f, 0.2f, 0.33f), look.hatColor);
+        shape("HatBrim", Mesh::Box, Vec3(0, 0.22f, 0.17f), Vec3(0.26f, 0.02f, 0.14f), look.hatColor);
         break;
     case Hair::Hat:
-        kit::Shape(scene, "Hair", h, Mesh::Sphere, Vec3(0, 0.19f, -0.015f), Vec3(0.31f, 0.2f, 0.31f), c);
-        kit::Shape(scene, "HatBrim", h, Mesh::Cylinder, Vec3(0, 0.27f, 0.0f), Vec3(0.42f, 0.01f, 0.42f), look.hatColor);
-        kit::Shape(scene, "Hat", h, Mesh::Cylinder, Vec3(0, 0.34f, 0.0f), Vec3(0.25f, 0.07f, 0.25f), look.hatColor);
+        shape("Hair", Mesh::Sphere, Vec3(0, 0.19f, -0.015f), Vec3(0.31f, 0.2f, 0.31f), c);
+        shape("HatBrim", Mesh::Cylinder, Vec3(0, 0.27f, 0.0f), Vec3(0.42f, 0.01f, 0.42f), look.hatColor);
+        shape("Hat", Mesh::Cylinder, Vec3(0, 0.34f, 0.0f), Vec3(0.25f, 0.07f, 0.25f), look.hatColor);
         break;
     }
 }
 
 // The eyes look along +z; "Eye" is the right one so that the second eye to the first points right.
+// Eyes and brows are plain nodes (the rules scale and turn them) with their look on children.
 void AddFace(engine::Scene& scene, GameObject* head, const PassengerLook& look) {
     Transform* h = head->transform();
-    const Vec4 eyeColor(0.08f, 0.08f, 0.1f, 1.0f);
-    const Vec4 browColor = look.hair == PassengerLook::Hair::Bald ? Vec4(0.25f, 0.2f, 0.16f, 1.0f) : look.hairColor;
-    kit::Shape(scene, "Eye", h, Mesh::Sphere, Vec3(0.06f, 0.17f, 0.135f), Vec3(0.05f, 0.06f, 0.03f), eyeColor);
-    kit::Shape(scene, "Eye (1)", h, Mesh::Sphere, Vec3(-0.06f, 0.17f, 0.135f), Vec3(0.05f, 0.06f, 0.03f), eyeColor);
-    kit::Shape(scene, "Cube", h, Mesh::Box, Vec3(0.065f, 0.225f, 0.14f), Vec3(0.075f, 0.016f, 0.02f), browColor);
-    kit::Shape(scene, "Cube (1)", h, Mesh::Box, Vec3(-0.065f, 0.225f, 0.14f), Vec3(0.075f, 0.016f, 0.02f), browColor);
-    kit::Shape(scene, "Mouth", h, Mesh::Box, Vec3(0.0f, 0.08f, 0.145f), Vec3(0.08f, 0.015f, 0.02f),
+    const Vec4 eyeColor(0.05f, 0.05f, 0.07f, 1.0f);
+    for (int side = 0; side < 2; ++side) {
+        const float s = side == 0 ? 1.0f : -1.0f;
+        const std::string eye = side == 0 ? "Eye" : "Eye (1)";
+        const std::string brow = side == 0 ? "Cube" : "Cube (1)";
+        GameObject* e = kit::Node(scene, eye, h, Vec3(EyePoint.x * s, EyePoint.y, EyePoint.z));
+        kit::Shape(scene, eye + ".mesh", e->transform(), Mesh::Sphere, Vec3(0), Vec3(0.065f, 0.095f, 0.05f), eyeColor);
+        GameObject* b = kit::Node(scene, brow, h, Vec3(BrowPoint.x * s, BrowPoint.y, BrowPoint.z));
+        kit::Shape(scene, brow + ".mesh", b->transform(), Mesh::Box, Vec3(0), Vec3(0.1f, 0.024f, 0.04f), BrowColor(look));
+    }
+    kit::Shape(scene, "Mouth", h, Mesh::Box, Vec3(0.0f, 0.085f, 0.17f), Vec3(0.09f, 0.022f, 0.04f),
                Vec4(0.55f, 0.22f, 0.2f, 1.0f));
+}
+
+// The model's node for what sits on the head.
+const char* HeadDressNode(PassengerLook::Hair hair) {
+    using Hair = PassengerLook::Hair;
+    switch (hair) {
+    case Hair::Bald: return nullptr;
+    case Hair::Short: return "Hair.Short";
+    case Hair::Long: return "Hair.Long";
+    case Hair::Bun: return "Hair.Bun";
+    case Hair::Cap: return "Hat.Cap";
+    case Hair::Hat: return "Hat.Hat";
+    }
+    return nullptr;
+}
+
+// Dresses the rig in the passenger model, painted in the look's colours. Without the model
+// (reported once) the primitives stay.
+void DressPassenger(engine::Scene& scene, GameObject* root, GameObject* head, const PassengerLook& look) {
+    const Vec4 brow = BrowColor(look);
+    auto restyle = [&look, brow](const engine::Model::Part& part, engine::Material& m) {
+        const std::string& name = part.materialName;
+        if (name == "Shirt") m.color = look.shirt;
+        else if (name == "Trousers") m.color = look.trousers;
+        else if (name == "Skin") m.color = look.skin;
+        else if (name == "Hair") m.color = brow;
+        else if (name == "Hat") m.color = look.hatColor;
+    };
+    auto model = DressRig(scene, root->transform(), PassengerModelName, restyle);
+    if (!model) return;
+    // Wider people: the trunk's and thighs' looks take the girth, as their primitives do.
+    for (const char* bone : {"hips", "spine", "thigh.R", "thigh.L"})
+        if (Transform* b = root->transform()->FindDeep(bone))
+            if (Transform* l = b->Find(std::string(bone) + ".look"))
+                l->SetLocalScale(Vec3(look.girth, 1.0f, look.girth));
+    if (Transform* mouth = head->transform()->Find("Mouth")) kit::HidePrimitive(mouth->gameObject());
+    if (Transform* neck = root->transform()->FindDeep("neck.mesh")) kit::HidePrimitive(neck->gameObject()); // the head's piece has it
+    if (Transform* dress = head->transform()->Find("HeadDress.mesh")) dress->gameObject()->SetActive(false);
+    const char* dressNode = HeadDressNode(look.hair);
+    const engine::Model::Node* node = dressNode ? model->FindNode(dressNode) : nullptr;
+    if (node && !node->parts.empty()) {
+        GameObject* l = scene.CreateObject("HeadDress.look", head->transform());
+        engine::Model::AttachParts(scene, *node, l->transform(), restyle);
+    }
 }
 
 // The bones the body clip poses, held weakly.
@@ -188,7 +255,7 @@ GameObject* BuildPassengerRig(engine::Scene& scene, const std::string& name, con
     GameObject* neck = kit::Node(scene, "neck", spine->transform(), Vec3(0, 0.58f, 0));
     Piece(scene, neck, Mesh::Cylinder, Vec3(0, 0.03f, 0), Vec3(0.1f, 0.05f, 0.1f), look.skin);
     GameObject* head = kit::Node(scene, "head", neck->transform(), Vec3(0, 0.08f, 0));
-    Piece(scene, head, Mesh::Sphere, Vec3(0, 0.15f, 0), Vec3(0.3f, 0.32f, 0.3f), look.skin);
+    Piece(scene, head, Mesh::Sphere, HeadCentre, HeadSize, look.skin);
     AddFace(scene, head, look);
     AddHair(scene, head, look);
 
@@ -237,6 +304,7 @@ GameObject* BuildPassengerRig(engine::Scene& scene, const std::string& name, con
                Vec4(0.8f, 0.8f, 0.82f, 1.0f));
     belt->SetActive(false);
 
+    DressPassenger(scene, root, head, look);
     BuildAnimator(*root->AddComponent<Animator>(), bones);
     return root;
 }

@@ -21,13 +21,16 @@ struct PassengerLook {
     static PassengerLook Varied(int n);
 };
 
-// A seated passenger's body of primitives with named bones: "hips", "spine", "neck", "head"
-// (with the eyes "Eye" and "Eye (1)", the brows "Cube" and "Cube (1)"), "shoulder.R/L",
+// A seated passenger with named bones: "hips", "spine", "neck", "head" (with the eyes "Eye" and
+// "Eye (1)" and the brows "Cube" and "Cube (1)", plain nodes with their looks below), "shoulder.R/L",
 // "upperarm.R/L", "forearm.R/L", "hand.R/L" (with "_end" tips; the right hand holds a hidden
 // built-in "Burger"), "thigh", "shin", "foot" and "toes" on each side, and the lap belt
 // "SeatBelt". Its animator has the mood flags "Panic", "Stress", "Eating", "FoodDemand", "Laugh",
 // "Frown" and "Startled": it sits, runs while panicking, hugs itself while distressed and lifts
-// food to its mouth while eating. The root is the standing origin between the feet.
+// food to its mouth while eating. The root is the standing origin between the feet. The
+// passenger model draws it, each bone's piece on "<bone>.look" and what sits on the head on
+// "HeadDress.look"; without the model (reported once) the primitives "<bone>.mesh" and
+// "HeadDress.mesh" do.
 engine::GameObject* BuildPassengerRig(engine::Scene& scene, const std::string& name, const PassengerLook& look);
 
 // Height of the root below a seat cushion's top for a seated body of that look.

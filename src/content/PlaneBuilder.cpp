@@ -12,6 +12,7 @@
 #include "game/bots/Bot.h"
 #include "game/flow/GameManager.h"
 #include "game/plane/ParachuteZone.h"
+#include <string>
 #include "game/plane/PlaneSteering.h"
 #include "game/plane/PlaneSteering2.h"
 #include "game/plane/PlaneView.h"
@@ -144,6 +145,8 @@ void BuildSeatControls(engine::Scene& scene, Transform* cockpit, Vec3 seat, cons
     volume = box;
 }
 
+constexpr Vec4 PackColor{0.15f, 0.45f, 0.85f, 1.0f};
+
 void BuildJumpZone(engine::Scene& scene, Transform* root) {
     GameObject* spot = kit::FindOrNode(scene, root, "ParachuteSpot", root, L::ParachuteSpot);
     GameObject* zoneObject = kit::Node(scene, "ParachuteZone", root, spot->transform()->localPosition());
@@ -163,6 +166,15 @@ void BuildJumpZone(engine::Scene& scene, Transform* root) {
     GameObject* guide = kit::Node(scene, "JumpLabel", zoneObject->transform(), Vec3(0.0f, 2.3f, 0.0f));
     guide->AddComponent<engine::WorldLabel>("跳伞点：到这里按住跳伞", 0.22f, Vec4(1.0f, 0.85f, 0.3f, 1.0f))->maxDistance = 80.0f;
     guide->SetActive(false);
+    // The packs hang on the rear wall beside the door, where the way out is.
+    GameObject* packs = kit::Node(scene, "ParachutePacks", root, L::RearDoor + Vec3(1.7f, 1.55f, 0.12f));
+    for (int i = 0; i < 3; ++i) {
+        GameObject* pack = kit::Node(scene, "ParachutePack_" + std::to_string(i), packs->transform(),
+                                     Vec3(0.5f * static_cast<float>(i), 0.0f, 0.0f));
+        kit::Shape(scene, "Pack", pack->transform(), MeshRenderer::Mesh::Box, Vec3(0.0f, -0.26f, 0.0f),
+                   Vec3(0.38f, 0.48f, 0.2f), PackColor);
+        kit::DressGear(scene, pack, "ParachutePack");
+    }
     auto* zone = zoneObject->AddComponent<game::ParachuteZone>();
     zone->area = area;
     zone->marker = marker;

@@ -38,6 +38,7 @@ GameObject* BuildHammer(engine::Scene& scene, Transform* hand) {
                Vec3(0.035f, 0.16f, 0.035f), Vec4(0.55f, 0.36f, 0.2f, 1));
     kit::Shape(scene, "HammerHead", hammer->transform(), MeshRenderer::Mesh::Box, Vec3(0, 0.3f, 0),
                Vec3(0.16f, 0.07f, 0.07f), Vec4(0.5f, 0.52f, 0.55f, 1));
+    kit::DressGear(scene, hammer, "Hammer");
     hammer->SetActive(false);
     return hammer;
 }
@@ -49,6 +50,7 @@ GameObject* BuildExtinguisher(engine::Scene& scene, Transform* hand) {
                Vec3(0.12f, 0.15f, 0.12f), Vec4(0.85f, 0.08f, 0.06f, 1));
     kit::Shape(scene, "ExtinguisherNozzle", extinguisher->transform(), MeshRenderer::Mesh::Cylinder,
                Vec3(0, 0.17f, 0.08f), Vec3(0.035f, 0.06f, 0.035f), Vec4(0.15f, 0.15f, 0.15f, 1));
+    kit::DressGear(scene, extinguisher, "Extinguisher");
     GameObject* spray = kit::Node(scene, "ExtinguisherSpray", extinguisher->transform(), Vec3(0, 0.2f, 0.14f));
     auto* particles = spray->AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Preset::Spray);
     particles->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);

@@ -1,8 +1,10 @@
 #include "content/SceneKit.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ModelLibrary.h"
+#include <set>
 
 namespace content::kit {
 
@@ -59,6 +61,45 @@ GameObject* ModelLook(engine::Scene& scene, const std::string& name, engine::Tra
     g->transform()->SetLocalPosition(position);
     g->transform()->SetLocalEulerAngles(euler);
     return g;
+}
+
+bool DressNodes(engine::Scene& scene, std::string_view model, const std::vector<NodeLook>& looks,
+                const std::vector<GameObject*>& primitives, const std::vector<Recolor>& colors) {
+    auto asset = engine::ModelLibrary::Get(model);
+    if (!asset) return false;
+    std::vector<const engine::Model::Node*> nodes;
+    for (const NodeLook& look : looks) {
+        const engine::Model::Node* n = asset->FindNode(look.node);
+        if (!look.on) return false;
+        if (!n || n->parts.empty()) {
+            // A model that reads but lacks a piece: named once, like a model that does not read.
+            static std::set<std::string> reported;
+            const std::string what = "model " + std::string(model) + ".glb has no piece \"" + std::string(look.node) + "\"";
+            if (reported.insert(what).second) engine::Log::Error(what + "; drawing its primitive shape instead");
+            return false;
+        }
+        nodes.push_back(n);
+    }
+    auto restyle = [&colors](const engine::Model::Part& part, engine::Material& look) {
+        for (const auto& [material, color] : colors)
+            if (part.materialName == material) look.color = color;
+    };
+    for (size_t i = 0; i < looks.size(); ++i) {
+        engine::Transform* on = looks[i].on;
+        GameObject* g = scene.CreateObject(std::string(looks[i].node) + ".look", on);
+        g->SetLayer(on->gameObject()->layer());
+        engine::Model::AttachParts(scene, *nodes[i], g->transform(), restyle);
+    }
+    for (GameObject* p : primitives) HidePrimitive(p);
+    return true;
+}
+
+bool DressGear(engine::Scene& scene, GameObject* tool, std::string_view node) {
+    if (!tool) return false;
+    std::vector<GameObject*> primitives;
+    for (engine::Transform* c : tool->transform()->Children())
+        if (c->gameObject()->GetComponent<engine::MeshRenderer>()) primitives.push_back(c->gameObject());
+    return DressNodes(scene, GearModel, {{node, tool->transform()}}, primitives);
 }
 
 void HidePrimitive(GameObject* g) {

@@ -38,6 +38,23 @@ using Recolor = std::pair<std::string_view, engine::Vec4>;
 engine::GameObject* ModelLook(engine::Scene& scene, const std::string& name, engine::Transform* parent,
                               std::string_view model, engine::Vec3 position = engine::Vec3(0.0f),
                               engine::Vec3 euler = engine::Vec3(0.0f), const std::vector<Recolor>& colors = {});
+// One node of a packaged model and the object that is to show its pieces.
+struct NodeLook {
+    std::string_view node;
+    engine::Transform* on;
+};
+// Draws nodes of the packaged model on objects of the game (each node's pieces on a new child
+// "<node>.look" of its object, at the object's own pose, so that what moves the object moves
+// them) and stops drawing the primitives they replace. False, with nothing changed, when the model
+// is missing or broken (it is reported once) or lacks one of the nodes or objects.
+bool DressNodes(engine::Scene& scene, std::string_view model, const std::vector<NodeLook>& looks,
+                const std::vector<engine::GameObject*>& primitives, const std::vector<Recolor>& colors = {});
+// The crew's gear model and its nodes (hammer, extinguisher, door gun, gun post, parachute pack).
+inline constexpr const char* GearModel = "gear";
+// Draws a tool (or other small fitting) by the gear model's node of that name: the node's pieces
+// on a child of `tool`, at its pose, and the primitives directly below it stop drawing. False
+// (primitives stay) when the model or the node is missing.
+bool DressGear(engine::Scene& scene, engine::GameObject* tool, std::string_view node);
 // Stops drawing an object's primitive (its collider, if any, stays): a model draws it instead.
 void HidePrimitive(engine::GameObject* g);
 // Puts an object and everything below it on one layer.
