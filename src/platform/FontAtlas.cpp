@@ -103,6 +103,10 @@ bool FontAtlas::FontFile::Open(const char* path) {
     return length > 0;
 }
 
+void FontAtlas::FontFile::Evict() {
+    if (mapping) madvise(mapping, length, MADV_DONTNEED);
+}
+
 void FontAtlas::FontFile::Close() {
     if (mapping) munmap(mapping, length);
     mapping = nullptr;
@@ -284,6 +288,9 @@ bool FontAtlas::Build(std::string& error) {
     dirty = false;
     builtInFont = false;
     ++generation;
+    // The glyphs are in the atlas: the faces' outlines need not stay in memory until the next build.
+    primaryData.Evict();
+    fallbackData.Evict();
     buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
 }

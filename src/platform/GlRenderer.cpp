@@ -41,24 +41,21 @@ layout(location = 13) in highp vec4 aTint;
 layout(location = 14) in highp vec3 aGlow;
 uniform highp mat4 uViewProj;
 uniform highp mat4 uLightViewProj;
-// The two flags ride in the fourth components of the world position and the normal: every
-// varying costs the software rasterizer memory for each triangle it holds.
+// Every varying costs the software rasterizer memory for each triangle it holds: the two flags
+// ride in the fourth components of the world position and the normal, and the per-vertex tint and
+// glow of a merged model are folded into the instance's colour and light here.
 out highp vec4 vWorld;
 out highp vec4 vNormal;
-out highp vec4 vTint;
-out highp vec3 vGlow;
 out highp vec4 vLight;
-flat out highp vec4 vColor;
-flat out highp vec4 vEmissive;
+out highp vec4 vColor;
+out highp vec4 vEmissive;
 void main() {
     highp vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = vec4(w.xyz, iFlags.x);
     vNormal = vec4(iNormalMat * aNormal, iFlags.y);
     vLight = uLightViewProj * w;
-    vColor = iColor;
-    vEmissive = iEmissive;
-    vTint = aTint;
-    vGlow = aGlow;
+    vColor = iColor * aTint;
+    vEmissive = vec4(iEmissive.rgb + aGlow, iEmissive.a);
     gl_Position = uViewProj * w;
 }
 )";
@@ -66,11 +63,9 @@ void main() {
 const char* kMeshFragment = R"(
 in vec4 vWorld;
 in vec4 vNormal;
-in vec4 vTint;
-in vec3 vGlow;
 in vec4 vLight;
-flat in vec4 vColor;
-flat in vec4 vEmissive;
+in vec4 vColor;
+in vec4 vEmissive;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -102,7 +97,7 @@ float shadowAt(vec3 n) {
 }
 
 void main() {
-    vec3 base = vColor.rgb * vTint.rgb;
+    vec3 base = vColor.rgb;
     float smoothness = vEmissive.a;
     vec3 lit;
     if (vWorld.w > 0.5) {
@@ -127,14 +122,14 @@ void main() {
         }
         lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
     }
-    lit += vEmissive.rgb + vGlow;
+    lit += vEmissive.rgb;
     if (uFog != 0) {
         float d = length(vWorld.xyz - uEye);
         float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
                             : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
     }
-    fragColor = vec4(lit, vColor.a * vTint.a);
+    fragColor = vec4(lit, vColor.a);
 }
 )";
 
