@@ -16,6 +16,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <meshoptimizer.h>
 
 namespace platform {
 
@@ -426,11 +427,41 @@ int GlRenderer::MeshSlot(const engine::MeshRenderer& r) {
     if (!r.modelMesh) return static_cast<int>(r.mesh);
     const engine::ModelMesh& mm = *r.modelMesh;
     if (auto it = modelSlots.find(mm.id); it != modelSlots.end()) return it->second;
-    // First sight of a model's piece: it goes to the graphics card once and stays there.
+    // First sight of a model's piece: it goes to the graphics card once and stays there, with its
+    // coarser levels of detail after it.
     const int slot = static_cast<int>(meshes.size());
     meshes.push_back(UploadMesh(mm.positions, mm.normals, nullptr, mm.indices, mm.doubleSided, &mm.colors, &mm.emission));
     modelSlots.emplace(mm.id, slot);
+    AddModelLevels(mm, slot);
     return slot;
+}
+
+void GlRenderer::AddModelLevels(const engine::ModelMesh& mm, int slot) {
+    if (mm.positions.empty() || mm.indices.size() < kMinLevelTriangles * 3) return;
+    const float* positions = glm::value_ptr(mm.positions.front());
+    // The simplifier measures its error relative to the piece's size.
+    const float scale = meshopt_simplifyScale(positions, mm.positions.size(), sizeof(engine::Vec3));
+    std::vector<uint32_t> source = mm.indices, coarse(mm.indices.size());
+    float error = 0.0f;
+    int finer = slot;
+    // Each level keeps about half the triangles of the one before, for as long as that halves them.
+    for (int level = 1; level < kModelLevels; ++level) {
+        const size_t target = source.size() / 6 * 3;
+        float levelError = 0.0f;
+        const size_t count = meshopt_simplify(coarse.data(), source.data(), source.size(), positions, mm.positions.size(),
+                                              sizeof(engine::Vec3), target, 1.0f, 0, &levelError);
+        if (count < kMinLevelTriangles * 3 || count > source.size() * 3 / 4) break;
+        coarse.resize(count);
+        // Each level is measured against the one it was made from: the errors add up.
+        error += levelError * scale;
+        const int next = static_cast<int>(meshes.size());
+        meshes.push_back(UploadMesh(mm.positions, mm.normals, nullptr, coarse, mm.doubleSided, &mm.colors, &mm.emission));
+        meshes.back().error = error;
+        meshes[static_cast<size_t>(finer)].coarser = next;
+        finer = next;
+        source.swap(coarse);
+        coarse.resize(source.size());
+    }
 }
 
 void GlRenderer::CreateSpriteAtlas() {

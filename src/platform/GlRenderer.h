@@ -10,6 +10,7 @@
 namespace engine {
 class Camera;
 class MeshRenderer;
+struct ModelMesh;
 }
 
 namespace platform {
@@ -109,6 +110,10 @@ private:
                        const std::vector<engine::Vec3>* emission = nullptr);
     // The mesh slot a renderer draws with; a model's piece is uploaded the first time it is seen.
     int MeshSlot(const engine::MeshRenderer& r);
+    // Coarser forms of a model's piece just uploaded at `slot`, simplified from it.
+    void AddModelLevels(const engine::ModelMesh& mesh, int slot);
+    static constexpr int kModelLevels = 4;
+    static constexpr size_t kMinLevelTriangles = 12;
     void GatherScene(const engine::Camera& camera);
     // Puts the chosen scene items' instances into the buffer, one batch per run of the same mesh.
     void UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches);
