@@ -32,6 +32,8 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <functional>
+#include <ctime>
 
 using namespace engine;
 
@@ -116,6 +118,38 @@ void BuildSixteenBoxes(Scene& s) {
     cam->AddComponent<Camera>();
 }
 
+// Processor time of every thread of the program so far: the rasterizer's workers' too.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Milliseconds of processor time a frame took over all threads: the work, whatever else runs.
+void ReportCpu(benchmark::State& state, double seconds) {
+    state.counters["cpu_ms"] = seconds * 1000.0 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+
+// What the renderer drew in the last frame, and the fragments it shaded in two more frames
+// drawn with counting on (the counts are read a frame late).
+void ReportDrawing(benchmark::State& state, platform::DesktopShell& desktop, const std::function<void()>& frame) {
+    const platform::GlRenderer::Stats drawn = desktop.Renderer().LastStats();
+    state.counters["draws"] = drawn.drawCalls;
+    state.counters["triangles"] = drawn.triangles;
+    // 1 when the last frame had to draw the shadow map again (something in the sun's box moved).
+    state.counters["shadow_redrawn"] = drawn.shadowRedraws;
+    desktop.Renderer().CountPixels(true);
+    frame();
+    frame();
+    desktop.Renderer().CountPixels(false);
+    const platform::GlRenderer::Stats counted = desktop.Renderer().LastStats();
+    // Shaded fragments per screen pixel: the cost of drawing on a software rasterizer.
+    const double screen = 1280.0 * 720.0;
+    state.counters["overdraw"] = static_cast<double>(counted.pixelsOpaque) / screen;
+    state.counters["blended"] = static_cast<double>(counted.pixelsBlended) / screen;
+    state.counters["shadow_Mtexels"] = static_cast<double>(counted.shadowTexels) * 1e-6;
+}
+
 // Seconds per frame of the 16-box scene in this run; 0 until it has run.
 double sixteenBoxFrameSeconds = 0.0;
 
@@ -143,10 +177,13 @@ void BM_RenderSixteenBoxes(benchmark::State& state) {
     engine.LoadSceneNow(0);
     for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    ReportCpu(state, processCpuSeconds() - cpuBefore);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sixteenBoxFrameSeconds = seconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    ReportDrawing(state, *static_cast<platform::DesktopShell*>(shell.get()), [&] { engine.Frame(1.0f / 60.0f); });
 }
 BENCHMARK(BM_RenderSixteenBoxes)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
@@ -173,8 +210,8 @@ void BM_RenderCabinView(benchmark::State& state) {
     ReportAgainstSixteenBoxes(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     auto* desktop = static_cast<platform::DesktopShell*>(shell.get());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draws"] = desktop->Renderer().LastStats().drawCalls;
     state.counters["particles"] = desktop->Renderer().LastStats().particles;
+    ReportDrawing(state, *desktop, [&] { engine.Frame(1.0f / 60.0f); });
 }
 BENCHMARK(BM_RenderCabinView)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
@@ -206,16 +243,15 @@ void RenderGameCabinInFlight(benchmark::State& state) {
     bench::RefreshDriverRanges();
     const long before = bench::allocations.load(), driverBefore = bench::driverAllocations.load();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) session.Frame(app::GameSession::ScriptedFrameTime);
     ReportAgainstSixteenBoxes(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    ReportCpu(state, processCpuSeconds() - cpuBefore);
     const long frameAllocations = bench::allocations.load() - before;
     const long driverAllocations = bench::driverAllocations.load() - driverBefore;
     auto* desktop = static_cast<platform::DesktopShell*>(shell.get());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draws"] = desktop->Renderer().LastStats().drawCalls;
-    // 1 when the last frame had to draw the shadow map again (something in the sun's box moved).
-    state.counters["shadow_redrawn"] = desktop->Renderer().LastStats().shadowRedraws;
-    state.counters["triangles"] = desktop->Renderer().LastStats().triangles;
+    ReportDrawing(state, *desktop, [&] { session.Frame(app::GameSession::ScriptedFrameTime); });
     const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
     // Goal: 0 in a steady frame by the game's own code, drawing included; the driver's beside it.
     state.counters["allocs/frame"] = static_cast<double>(frameAllocations) / frames;

@@ -9,7 +9,7 @@ packages=(
   libbullet-dev librecast-dev
   libopenal-dev
   nlohmann-json3-dev libboost-dev libcurl4-openssl-dev libstb-dev libglm-dev
-  libtinygltf-dev
+  libtinygltf-dev libmeshoptimizer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-wqy-microhei fonts-noto-cjk

@@ -85,7 +85,10 @@ bool DesktopShell::Init(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The frame is drawn into a framebuffer of the shell's own, with its own depth: the window's
+    // needs colour only.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("Skycrew", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(320, options.width),
@@ -125,6 +128,11 @@ bool DesktopShell::Init(const WindowOptions& options, std::string& error) {
         error = "the ImGui OpenGL backend did not start";
         return false;
     }
+    // The backend's objects now, so that it never makes its own four-channel copy of the font
+    // texture later: the shell uploads the atlas as one channel (UploadFontTexture).
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts->Clear();
     imguiReady = true;
     fonts = std::make_unique<FontAtlas>();
     fonts->AddLanguageTable();
@@ -164,9 +172,11 @@ DesktopShell::~DesktopShell() {
     devices.reset();
     if (window && glContext) SDL_GL_MakeCurrent(win(window), glContext);
     if (imguiReady) {
+        ImGui::GetIO().Fonts->SetTexID(nullptr);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext();
     }
+    if (fontTexture) glDeleteTextures(1, &fontTexture);
     if (renderer) renderer->Shutdown();
     if (msFbo) glDeleteFramebuffers(1, &msFbo);
     if (msColor) glDeleteRenderbuffers(1, &msColor);
@@ -428,15 +438,7 @@ bool DesktopShell::PumpEvents() {
 }
 
 void DesktopShell::EnsureFrameTarget(int w, int h) {
-    if (frameW == w && frameH == h && resolveFbo) return;
-    if (!resolveFbo) {
-        glGenFramebuffers(1, &resolveFbo);
-        glGenRenderbuffers(1, &resolveColor);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    if (frameW == w && frameH == h && msFbo) return;
     if (!msFbo) {
         glGenFramebuffers(1, &msFbo);
         glGenRenderbuffers(1, &msColor);
@@ -453,8 +455,51 @@ void DesktopShell::EnsureFrameTarget(int w, int h) {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
         samples = 0; // no multisampling here: draw single-sampled
     }
+    // A multisampled frame is resolved into a plain one that screenshots read; a single-sampled
+    // frame is read as it is.
+    if (samples > 0) {
+        if (!resolveFbo) {
+            glGenFramebuffers(1, &resolveFbo);
+            glGenRenderbuffers(1, &resolveColor);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    } else if (resolveFbo) {
+        glDeleteFramebuffers(1, &resolveFbo);
+        glDeleteRenderbuffers(1, &resolveColor);
+        resolveFbo = resolveColor = 0;
+    }
     frameW = w;
     frameH = h;
+}
+
+void DesktopShell::UploadFontTexture() {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
+    if (!fontTexture) glGenTextures(1, &fontTexture);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // One channel of coverage, read by the painter's shader as white with that alpha: a quarter of
+    // the memory of the four-channel texture ImGui would make.
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture)));
+    // The texture holds the pixels now; ImGui's copy can go.
+    atlas->ClearTexData();
 }
 
 void DesktopShell::Render(engine::Scene& scene) {
@@ -474,11 +519,7 @@ void DesktopShell::Render(engine::Scene& scene) {
         fonts->Build(error);
         if (fonts->AtlasGeneration() != fontGeneration) {
             fontGeneration = fonts->AtlasGeneration();
-            // The backend only makes the font texture with its other objects: renew it here.
-            ImGui_ImplOpenGL3_DestroyFontsTexture();
-            ImGui_ImplOpenGL3_CreateFontsTexture();
-            // The texture holds the pixels now; ImGui's own copies (alpha and RGBA) can go.
-            ImGui::GetIO().Fonts->ClearTexData();
+            UploadFontTexture();
         }
     }
 
@@ -505,10 +546,12 @@ void DesktopShell::Render(engine::Scene& scene) {
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+    if (resolveFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -528,7 +571,7 @@ bool DesktopShell::Open(const std::string& url) {
 }
 
 bool DesktopShell::Capture(const std::string& path, int superSize) {
-    if (!haveFrame || !resolveFbo) {
+    if (!haveFrame || !FrameFbo()) {
         engine::Log::Error("Screenshot: no frame has been drawn yet");
         return false;
     }
@@ -540,7 +583,7 @@ bool DesktopShell::Capture(const std::string& path, int superSize) {
     }
     SDL_GL_MakeCurrent(win(window), glContext);
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

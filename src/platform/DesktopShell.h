@@ -51,6 +51,10 @@ private:
     DesktopShell() = default;
     bool Init(const WindowOptions& options, std::string& error);
     void EnsureFrameTarget(int width, int height);
+    // The finished frame: the resolved copy of a multisampled one, else the frame itself.
+    unsigned FrameFbo() const { return resolveFbo ? resolveFbo : msFbo; }
+    // The font atlas into a one-channel texture of the shell's own, for the UI painter.
+    void UploadFontTexture();
     void RouteEvent(const void* sdlEvent, engine::Scene* scene);
     void ApplyScreenRequest();
     void UpdateCursor();
@@ -76,9 +80,10 @@ private:
     int framesSinceScan = 0;
     unsigned fontGeneration = 0; // the atlas build whose texture is uploaded
 
-    // The frame is drawn off-screen (multisampled), resolved, then shown; screenshots read the
-    // resolved copy.
+    // The frame is drawn off-screen (multisampled where that is cheap), resolved, then shown;
+    // screenshots read the resolved copy.
     unsigned msFbo = 0, msColor = 0, msDepth = 0;
+    unsigned fontTexture = 0;
     unsigned resolveFbo = 0, resolveColor = 0;
     int frameW = 0, frameH = 0;
     int samples = 4;

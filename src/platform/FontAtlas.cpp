@@ -103,6 +103,10 @@ bool FontAtlas::FontFile::Open(const char* path) {
     return length > 0;
 }
 
+void FontAtlas::FontFile::Evict() {
+    if (mapping) madvise(mapping, length, MADV_DONTNEED);
+}
+
 void FontAtlas::FontFile::Close() {
     if (mapping) munmap(mapping, length);
     mapping = nullptr;
@@ -245,9 +249,11 @@ bool FontAtlas::Build(std::string& error) {
     atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     atlas->TexDesiredWidth = 2048;
+    // The atlas reads the faces straight from the mapped files: marked as its own they are not
+    // copied (a copy of each face for each size), and handed back before anything could free them.
     auto addFace = [&](float size, ImFont*& out) {
         ImFontConfig cfg;
-        cfg.FontDataOwnedByAtlas = false;
+        cfg.FontDataOwnedByAtlas = true;
         cfg.FontNo = primaryFaceIndex;
         cfg.OversampleH = cfg.OversampleV = 1;
         cfg.PixelSnapH = true;
@@ -255,7 +261,7 @@ bool FontAtlas::Build(std::string& error) {
                                           primaryRanges.data());
         if (fallbackFace && fallbackRanges.size() > 1) {
             ImFontConfig merge;
-            merge.FontDataOwnedByAtlas = false;
+            merge.FontDataOwnedByAtlas = true;
             merge.FontNo = 2;
             merge.MergeMode = true;
             merge.OversampleH = merge.OversampleV = 1;
@@ -268,7 +274,11 @@ bool FontAtlas::Build(std::string& error) {
     // alone keeps the rebuild short and big text is scaled up from it.
     if (glyphs.count() <= LargeFaceLimit) addFace(LargeSize, large);
     else large = small;
-    if (!atlas->Build()) {
+    const bool built = atlas->Build();
+    // The glyphs are in the atlas now; what they were built from is not needed until the next build.
+    for (ImFontConfig& cfg : atlas->ConfigData) cfg.FontDataOwnedByAtlas = false;
+    atlas->ClearInputData();
+    if (!built) {
         error = "the font atlas could not be built";
         small = large = nullptr;
         dirty = false; // tried again only when new characters arrive
@@ -278,6 +288,9 @@ bool FontAtlas::Build(std::string& error) {
     dirty = false;
     builtInFont = false;
     ++generation;
+    // The glyphs are in the atlas: the faces' outlines need not stay in memory until the next build.
+    primaryData.Evict();
+    fallbackData.Evict();
     buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
 }

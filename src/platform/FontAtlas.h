@@ -82,6 +82,9 @@ private:
         FontFile& operator=(const FontFile&) = delete;
         bool Open(const char* path);
         void Close();
+        // Lets the system take back the pages read so far; they are read from the file again
+        // when next needed.
+        void Evict();
         const unsigned char* data() const { return bytes; }
         size_t size() const { return length; }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <meshoptimizer.h>
 
 namespace platform {
 
@@ -41,24 +42,21 @@ layout(location = 13) in highp vec4 aTint;
 layout(location = 14) in highp vec3 aGlow;
 uniform highp mat4 uViewProj;
 uniform highp mat4 uLightViewProj;
-// The two flags ride in the fourth components of the world position and the normal: every
-// varying costs the software rasterizer memory for each triangle it holds.
+// Every varying costs the software rasterizer memory for each triangle it holds: the two flags
+// ride in the fourth components of the world position and the normal, and the per-vertex tint and
+// glow of a merged model are folded into the instance's colour and light here.
 out highp vec4 vWorld;
 out highp vec4 vNormal;
-out highp vec4 vTint;
-out highp vec3 vGlow;
 out highp vec4 vLight;
-flat out highp vec4 vColor;
-flat out highp vec4 vEmissive;
+out highp vec4 vColor;
+out highp vec4 vEmissive;
 void main() {
     highp vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = vec4(w.xyz, iFlags.x);
     vNormal = vec4(iNormalMat * aNormal, iFlags.y);
     vLight = uLightViewProj * w;
-    vColor = iColor;
-    vEmissive = iEmissive;
-    vTint = aTint;
-    vGlow = aGlow;
+    vColor = iColor * aTint;
+    vEmissive = vec4(iEmissive.rgb + aGlow, iEmissive.a);
     gl_Position = uViewProj * w;
 }
 )";
@@ -66,11 +64,9 @@ void main() {
 const char* kMeshFragment = R"(
 in vec4 vWorld;
 in vec4 vNormal;
-in vec4 vTint;
-in vec3 vGlow;
 in vec4 vLight;
-flat in vec4 vColor;
-flat in vec4 vEmissive;
+in vec4 vColor;
+in vec4 vEmissive;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -102,7 +98,7 @@ float shadowAt(vec3 n) {
 }
 
 void main() {
-    vec3 base = vColor.rgb * vTint.rgb;
+    vec3 base = vColor.rgb;
     float smoothness = vEmissive.a;
     vec3 lit;
     if (vWorld.w > 0.5) {
@@ -127,14 +123,14 @@ void main() {
         }
         lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
     }
-    lit += vEmissive.rgb + vGlow;
+    lit += vEmissive.rgb;
     if (uFog != 0) {
         float d = length(vWorld.xyz - uEye);
         float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
                             : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
         lit = mix(lit, uFogColor, f);
     }
-    fragColor = vec4(lit, vColor.a * vTint.a);
+    fragColor = vec4(lit, vColor.a);
 }
 )";
 
@@ -230,8 +226,10 @@ float lookAlpha(int look, float u, float v, int px, int py) {
     }
 }
 
-// A round shape of fewer screen pixels of radius than this is drawn with its coarse mesh.
-constexpr float kCoarsePixels = 16.0f;
+// A shape is drawn with the coarsest level of detail whose outline strays from the finest by no
+// more than this many pixels on screen, or texels in the shadow map (where the filter blurs more).
+constexpr float kDetailPixels = 0.5f;
+constexpr float kDetailTexels = 0.5f;
 
 void setMat4(int loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
 
@@ -321,6 +319,11 @@ void GlRenderer::Shutdown() {
     modelSlots.clear();
     glDeleteBuffers(1, &instanceVbo);
     instanceVbo = 0;
+    if (queryOpen) EndPixelCount();
+    for (const PixelQuery& q : pendingQueries) freeQueries.push_back(q.id);
+    pendingQueries.clear();
+    if (!freeQueries.empty()) glDeleteQueries(static_cast<GLsizei>(freeQueries.size()), freeQueries.data());
+    freeQueries.clear();
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
     glDeleteTextures(1, &atlasTex);
@@ -398,29 +401,67 @@ void GlRenderer::UploadMeshes() {
         meshes.push_back(UploadMesh(pm.positions, pm.normals, &pm.uvs, pm.indices, twoSided));
     }
     for (int i = 0; i < kPrimitiveCount; ++i) {
-        const auto mesh = static_cast<engine::MeshRenderer::Mesh>(i);
-        coarseSlot[static_cast<size_t>(i)] = i;
-        if (!engine::PrimitiveMesh::HasCoarse(mesh)) continue;
-        const auto& pm = engine::PrimitiveMesh::GetCoarse(mesh);
-        coarseSlot[static_cast<size_t>(i)] = static_cast<int>(meshes.size());
-        meshes.push_back(UploadMesh(pm.positions, pm.normals, &pm.uvs, pm.indices, false));
+        const auto& levels = engine::PrimitiveMesh::Levels(static_cast<engine::MeshRenderer::Mesh>(i));
+        int finer = i;
+        for (size_t l = 1; l < levels.size(); ++l) {
+            const engine::PrimitiveMesh& pm = *levels[l].mesh;
+            const int slot = static_cast<int>(meshes.size());
+            meshes.push_back(UploadMesh(pm.positions, pm.normals, &pm.uvs, pm.indices, false));
+            // Measured from the finest level, which is itself that far off the true shape.
+            meshes.back().error = levels[l].error - levels[0].error;
+            meshes[static_cast<size_t>(finer)].coarser = slot;
+            finer = slot;
+        }
     }
     firstModelSlot = static_cast<int>(meshes.size());
 }
 
-int GlRenderer::CoarseSlot(int slot) const {
-    return slot < kPrimitiveCount ? coarseSlot[static_cast<size_t>(slot)] : slot;
+int GlRenderer::DetailSlot(int slot, float allowed) const {
+    for (int next = meshes[static_cast<size_t>(slot)].coarser;
+         next >= 0 && meshes[static_cast<size_t>(next)].error <= allowed; next = meshes[static_cast<size_t>(next)].coarser)
+        slot = next;
+    return slot;
 }
 
 int GlRenderer::MeshSlot(const engine::MeshRenderer& r) {
     if (!r.modelMesh) return static_cast<int>(r.mesh);
     const engine::ModelMesh& mm = *r.modelMesh;
     if (auto it = modelSlots.find(mm.id); it != modelSlots.end()) return it->second;
-    // First sight of a model's piece: it goes to the graphics card once and stays there.
+    // First sight of a model's piece: it goes to the graphics card once and stays there, with its
+    // coarser levels of detail after it.
     const int slot = static_cast<int>(meshes.size());
     meshes.push_back(UploadMesh(mm.positions, mm.normals, nullptr, mm.indices, mm.doubleSided, &mm.colors, &mm.emission));
     modelSlots.emplace(mm.id, slot);
+    AddModelLevels(mm, slot);
     return slot;
+}
+
+void GlRenderer::AddModelLevels(const engine::ModelMesh& mm, int slot) {
+    if (mm.positions.empty() || mm.indices.size() < kMinLevelTriangles * 3) return;
+    const float* positions = glm::value_ptr(mm.positions.front());
+    // The simplifier measures its error relative to the piece's size.
+    const float scale = meshopt_simplifyScale(positions, mm.positions.size(), sizeof(engine::Vec3));
+    std::vector<uint32_t> source = mm.indices, coarse(mm.indices.size());
+    float error = 0.0f;
+    int finer = slot;
+    // Each level keeps about half the triangles of the one before, for as long as that halves them.
+    for (int level = 1; level < kModelLevels; ++level) {
+        const size_t target = source.size() / 6 * 3;
+        float levelError = 0.0f;
+        const size_t count = meshopt_simplify(coarse.data(), source.data(), source.size(), positions, mm.positions.size(),
+                                              sizeof(engine::Vec3), target, 1.0f, 0, &levelError);
+        if (count < kMinLevelTriangles * 3 || count > source.size() * 3 / 4) break;
+        coarse.resize(count);
+        // Each level is measured against the one it was made from: the errors add up.
+        error += levelError * scale;
+        const int next = static_cast<int>(meshes.size());
+        meshes.push_back(UploadMesh(mm.positions, mm.normals, nullptr, coarse, mm.doubleSided, &mm.colors, &mm.emission));
+        meshes.back().error = error;
+        meshes[static_cast<size_t>(finer)].coarser = next;
+        finer = next;
+        source.swap(coarse);
+        coarse.resize(source.size());
+    }
 }
 
 void GlRenderer::CreateSpriteAtlas() {
@@ -443,8 +484,44 @@ void GlRenderer::CreateSpriteAtlas() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+void GlRenderer::BeginPixelCount(PixelKind kind) {
+    if (!countPixels || !toScreen || queryOpen) return;
+    unsigned id = 0;
+    if (freeQueries.empty()) {
+        glGenQueries(1, &id);
+    } else {
+        id = freeQueries.back();
+        freeQueries.pop_back();
+    }
+    glBeginQuery(GL_SAMPLES_PASSED, id);
+    pendingQueries.push_back({id, kind});
+    queryOpen = true;
+}
+
+void GlRenderer::EndPixelCount() {
+    if (!queryOpen) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    queryOpen = false;
+}
+
+void GlRenderer::CollectPixelCounts() {
+    for (const PixelQuery& q : pendingQueries) {
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(q.id, GL_QUERY_RESULT, &n);
+        const auto count = static_cast<long long>(n);
+        switch (q.kind) {
+        case PixelKind::Opaque: stats.pixelsOpaque += count; break;
+        case PixelKind::Blended: stats.pixelsBlended += count; break;
+        case PixelKind::Shadow: stats.shadowTexels += count; break;
+        }
+        freeQueries.push_back(q.id);
+    }
+    pendingQueries.clear();
+}
+
 void GlRenderer::RenderScreen(int width, int height) {
     stats = {};
+    CollectPixelCounts();
     // Screen cameras by depth; the one with the lowest depth draws first.
     order.clear();
     const auto& cams = engine::Camera::AllCameras();
@@ -467,7 +544,9 @@ void GlRenderer::RenderScreen(int width, int height) {
     int camCount = 0;
     for (const DrawItem& d : order)
         if (camCount < 8) camIndex[camCount++] = d.index;
+    toScreen = true;
     for (int i = 0; i < camCount; ++i) RenderCamera(*cams[static_cast<size_t>(camIndex[i])], width, height);
+    toScreen = false;
 }
 
 void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward, Mat4& lightViewProj, bool& shadowsOn) {
@@ -496,8 +575,11 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
         const engine::MeshRenderer* r = item.renderer;
         if (!r->castShadows || r->material.color.a < 0.5f || !lightVolume.Intersects(item.boundsMin, item.boundsMax))
             continue;
-        // At the map's few centimetres a texel, the coarse shapes cast the same shadow.
-        const int slot = CoarseSlot(item.mesh);
+        // What is smaller than a texel every way leaves no shadow the filter would show.
+        const Vec3 size = item.boundsMax - item.boundsMin;
+        if (std::max({size.x, size.y, size.z}) < texel) continue;
+        // At the map's few centimetres a texel, coarse shapes cast the same shadow.
+        const int slot = DetailSlot(item.mesh, kDetailTexels * texel / std::max(item.scale, 1e-6f));
         casters.push_back({static_cast<float>(slot), static_cast<int>(&item - sceneItems.data()), slot});
     }
     std::sort(casters.begin(), casters.end(), [](const DrawItem& x, const DrawItem& y) {
@@ -535,12 +617,14 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     UploadInstances(casters, shadowBatches);
     glUseProgram(depthShader.id());
     setMat4(du.lightViewProj, lightViewProj);
+    BeginPixelCount(PixelKind::Shadow);
     for (const Batch& batch : shadowBatches) {
         // A model's pieces need not be closed (a one-sided wall still stops the sun): drawn whole.
         if (meshes[static_cast<size_t>(batch.mesh)].twoSided || batch.mesh >= firstModelSlot) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         DrawBatch(batch);
     }
+    EndPixelCount();
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -586,9 +670,13 @@ void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int heigh
     glDepthFunc(GL_LEQUAL);
     // The view mirrors z (left-handed world), so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
+    BeginPixelCount(PixelKind::Opaque);
     DrawMeshes(camera, viewProj, lightViewProj, eye, shadowsOn, false);
+    EndPixelCount();
+    BeginPixelCount(PixelKind::Blended);
     DrawMeshes(camera, viewProj, lightViewProj, eye, shadowsOn, true);
     DrawSprites(camera, viewProj, eye, rot);
+    EndPixelCount();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -605,13 +693,13 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         if ((r->material.color.a < 0.999f) != transparent) continue;
         if (r->material.color.a <= 0.0f && glm::dot(r->material.emissive, r->material.emissive) <= 0.0f) continue;
         if (!view.Intersects(item.boundsMin, item.boundsMax)) continue;
-        // Round shapes that come out small on screen are drawn coarse: at under kCoarsePixels of
-        // radius the two outlines differ by less than half a pixel.
+        // Far or small shapes are drawn coarse: a metre at the distance of the box's nearest
+        // point covers pixelsPerMetre / gapLength pixels, and the outline strays by no more than
+        // kDetailPixels of them.
         const Vec3 gap = glm::max(glm::max(item.boundsMin - eye, eye - item.boundsMax), Vec3(0.0f));
         const float gapLength = glm::length(gap);
-        const float radius = 0.5f * glm::length(item.boundsMax - item.boundsMin);
-        const bool small = radius * pixelsPerMetre < kCoarsePixels * gapLength;
-        const int slot = small ? CoarseSlot(item.mesh) : item.mesh;
+        const int slot =
+            DetailSlot(item.mesh, kDetailPixels * gapLength / std::max(pixelsPerMetre * item.scale, 1e-6f));
         float depth;
         if (transparent) {
             depth = glm::length(Vec3(item.model[3]) - eye);
@@ -707,7 +795,8 @@ void GlRenderer::GatherScene(const engine::Camera& camera) {
         const glm::mat3 linear(model);
         const Vec3 half = glm::abs(linear[0]) * local.extents.x + glm::abs(linear[1]) * local.extents.y +
                           glm::abs(linear[2]) * local.extents.z;
-        sceneItems.push_back({r, model, centre - half, centre + half, static_cast<int>(i), MeshSlot(*r)});
+        const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+        sceneItems.push_back({r, model, centre - half, centre + half, scale, static_cast<int>(i), MeshSlot(*r)});
     }
 }
 
@@ -876,7 +965,10 @@ bool GlRenderer::RenderToTexture(engine::Camera& camera) {
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
+        const bool wasScreen = toScreen;
+        toScreen = false;
         RenderCamera(camera, tex.width(), tex.height());
+        toScreen = wasScreen;
         glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
         const size_t rowBytes = static_cast<size_t>(tex.width()) * 4u;
         readback.resize(rowBytes * static_cast<size_t>(tex.height()));

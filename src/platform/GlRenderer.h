@@ -10,6 +10,7 @@
 namespace engine {
 class Camera;
 class MeshRenderer;
+struct ModelMesh;
 }
 
 namespace platform {
@@ -24,6 +25,11 @@ public:
         int particles = 0;
         int triangles = 0; // sent to be drawn, both passes
         int shadowRedraws = 0; // 0 when the shadow map of the last frame still held
+        // With CountPixels on, of the frame before: fragments that passed the depth test and were
+        // shaded, opaque and blended (transparent meshes, particles, lines), and shadow map texels.
+        long long pixelsOpaque = 0;
+        long long pixelsBlended = 0;
+        long long shadowTexels = 0;
     };
 
     GlRenderer() = default;
@@ -44,6 +50,8 @@ public:
     bool RenderToTexture(engine::Camera& camera);
 
     const Stats& LastStats() const { return stats; }
+    // Counts the fragments each pass shades, for measuring (an occlusion query per pass).
+    void CountPixels(bool on) { countPixels = on; }
     // Shadow map side in texels.
     static constexpr int ShadowSize = 2048;
 
@@ -52,8 +60,13 @@ private:
         unsigned vao = 0, vbo = 0, ebo = 0;
         int count = 0;
         bool twoSided = false;
+        // The slot of the next coarser level of detail of the same shape, −1 for none, and how far
+        // this level's surface strays from the finest one's, in the mesh's own units.
+        int coarser = -1;
+        float error = 0.0f;
     };
-    // The built-in primitives take the first mesh slots, in the order of MeshRenderer::Mesh.
+    // The built-in primitives take the first mesh slots, in the order of MeshRenderer::Mesh; their
+    // coarser levels follow.
     static constexpr int kPrimitiveCount = 6;
     struct SpriteVertex {
         engine::Vec3 position;
@@ -70,7 +83,8 @@ private:
         const engine::MeshRenderer* renderer;
         engine::Mat4 model;
         engine::Vec3 boundsMin, boundsMax;
-        int index; // in the renderers' list
+        float scale; // the largest stretch of the pose: mesh units to metres at most
+        int index;   // in the renderers' list
         int mesh;
     };
     // The per-instance vertex attributes of the mesh shaders.
@@ -87,14 +101,19 @@ private:
     };
 
     void UploadMeshes();
-    // The slot a mesh is drawn with when small on screen or in the shadow map.
-    int CoarseSlot(int slot) const;
+    // The coarsest level of detail of the slot whose surface strays from the finest by no more
+    // than `allowed` mesh units.
+    int DetailSlot(int slot, float allowed) const;
     GpuMesh UploadMesh(const std::vector<engine::Vec3>& positions, const std::vector<engine::Vec3>& normals,
                        const std::vector<engine::Vec2>* uvs, const std::vector<uint32_t>& indices, bool twoSided,
                        const std::vector<engine::Vec4>* colors = nullptr,
                        const std::vector<engine::Vec3>* emission = nullptr);
     // The mesh slot a renderer draws with; a model's piece is uploaded the first time it is seen.
     int MeshSlot(const engine::MeshRenderer& r);
+    // Coarser forms of a model's piece just uploaded at `slot`, simplified from it.
+    void AddModelLevels(const engine::ModelMesh& mesh, int slot);
+    static constexpr int kModelLevels = 4;
+    static constexpr size_t kMinLevelTriangles = 12;
     void GatherScene(const engine::Camera& camera);
     // Puts the chosen scene items' instances into the buffer, one batch per run of the same mesh.
     void UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches);
@@ -107,13 +126,16 @@ private:
     void DrawSprites(const engine::Camera& camera, const engine::Mat4& viewProj, engine::Vec3 eye, engine::Quat rotation);
     void FlushSprites(const engine::Mat4& viewProj, engine::Vec3 eye, bool additive);
     void EnsureTarget(int width, int height);
+    enum class PixelKind { Opaque, Blended, Shadow };
+    // Starts or ends the count of one pass's fragments, when counting and drawing to the screen.
+    void BeginPixelCount(PixelKind kind);
+    void EndPixelCount();
+    void CollectPixelCounts();
 
     bool ready = false;
     GlShader meshShader, depthShader, spriteShader;
     std::vector<GpuMesh> meshes;
     std::unordered_map<uint64_t, int> modelSlots; // model piece id → mesh slot
-    // Each primitive's slot when drawn small: its coarse mesh, or itself where it has none.
-    std::array<int, kPrimitiveCount> coarseSlot{};
     // Slots from here on hold model pieces; below it, the closed or two-sided primitives.
     int firstModelSlot = kPrimitiveCount;
     // Screen pixels per metre at one metre from the eye, for the view being drawn.
@@ -135,6 +157,15 @@ private:
     bool shadowMapValid = false;
     std::vector<uint8_t> readback;
     Stats stats;
+    bool countPixels = false;
+    bool toScreen = false; // the camera being drawn goes to the screen, not to a texture
+    struct PixelQuery {
+        unsigned id;
+        PixelKind kind;
+    };
+    std::vector<unsigned> freeQueries;
+    std::vector<PixelQuery> pendingQueries; // of the frame before, read at the next frame's start
+    bool queryOpen = false;
 
     // Uniform locations of the mesh shader.
     struct {

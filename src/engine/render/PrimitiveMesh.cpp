@@ -1,6 +1,8 @@
 #include "engine/render/PrimitiveMesh.h"
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -139,41 +141,86 @@ void computeBounds(PrimitiveMesh& m) {
     }
 }
 
-PrimitiveMesh make(MeshRenderer::Mesh mesh, bool coarse) {
-    PrimitiveMesh m;
-    switch (mesh) {
-    case MeshRenderer::Mesh::Box: m = box(); break;
-    case MeshRenderer::Mesh::Sphere: m = coarse ? sphere(0.5f, 12, 8) : sphere(0.5f, 24, 16); break;
-    case MeshRenderer::Mesh::Capsule: m = coarse ? capsule(12, 4) : capsule(24, 8); break;
-    case MeshRenderer::Mesh::Cylinder: m = coarse ? cylinder(12) : cylinder(24); break;
-    case MeshRenderer::Mesh::Plane: addQuad(m, Vec3(0), Vec3(0.5f, 0, 0), Vec3(0, 0, 0.5f), Vec3(0, 1, 0)); break;
-    case MeshRenderer::Mesh::Quad: addQuad(m, Vec3(0), Vec3(0.5f, 0, 0), Vec3(0, 0.5f, 0), Vec3(0, 0, -1)); break;
-    }
+// Segments around (slices) and from pole to pole (stacks; a capsule's stacks per cap) of each
+// level of the round shapes, finest first.
+struct Segments {
+    int slices, stacks;
+};
+constexpr std::array<Segments, 5> kSphereLevels = {{{24, 16}, {16, 10}, {12, 8}, {8, 6}, {6, 4}}};
+constexpr std::array<Segments, 5> kCapsuleLevels = {{{24, 8}, {16, 5}, {12, 4}, {8, 3}, {6, 2}}};
+constexpr std::array<int, 5> kCylinderLevels = {24, 16, 12, 8, 6};
+
+// A facet spanning `around` radians one way and `along` the other lies inside the round surface
+// of radius 0.5 by at most this much (at its middle).
+float facetError(float around, float along) {
+    return 0.5f * (1.0f - std::cos(around * 0.5f) * std::cos(along * 0.5f));
+}
+
+PrimitiveMesh withBounds(PrimitiveMesh m) {
     computeBounds(m);
     return m;
 }
 
+PrimitiveMesh flat(MeshRenderer::Mesh mesh) {
+    PrimitiveMesh m;
+    switch (mesh) {
+    case MeshRenderer::Mesh::Box: m = box(); break;
+    case MeshRenderer::Mesh::Plane: addQuad(m, Vec3(0), Vec3(0.5f, 0, 0), Vec3(0, 0, 0.5f), Vec3(0, 1, 0)); break;
+    case MeshRenderer::Mesh::Quad: addQuad(m, Vec3(0), Vec3(0.5f, 0, 0), Vec3(0, 0.5f, 0), Vec3(0, 0, -1)); break;
+    default: break;
+    }
+    return withBounds(std::move(m));
+}
+
+struct LevelSet {
+    std::vector<PrimitiveMesh> meshes;
+    std::vector<PrimitiveMesh::Level> levels;
+};
+
+LevelSet makeLevels(MeshRenderer::Mesh mesh) {
+    LevelSet set;
+    std::vector<float> errors;
+    switch (mesh) {
+    case MeshRenderer::Mesh::Sphere:
+        for (Segments s : kSphereLevels) {
+            set.meshes.push_back(withBounds(sphere(0.5f, s.slices, s.stacks)));
+            errors.push_back(facetError(2.0f * kPi / static_cast<float>(s.slices), kPi / static_cast<float>(s.stacks)));
+        }
+        break;
+    case MeshRenderer::Mesh::Capsule:
+        for (Segments s : kCapsuleLevels) {
+            set.meshes.push_back(withBounds(capsule(s.slices, s.stacks)));
+            errors.push_back(facetError(2.0f * kPi / static_cast<float>(s.slices), 0.5f * kPi / static_cast<float>(s.stacks)));
+        }
+        break;
+    case MeshRenderer::Mesh::Cylinder:
+        for (int slices : kCylinderLevels) {
+            set.meshes.push_back(withBounds(cylinder(slices)));
+            errors.push_back(facetError(2.0f * kPi / static_cast<float>(slices), 0.0f));
+        }
+        break;
+    default:
+        set.meshes.push_back(flat(mesh));
+        errors.push_back(0.0f);
+        break;
+    }
+    // The meshes are in place now: their addresses hold.
+    for (size_t i = 0; i < set.meshes.size(); ++i) set.levels.push_back({&set.meshes[i], errors[i]});
+    return set;
+}
+
+const LevelSet& levelSet(MeshRenderer::Mesh mesh) {
+    static const std::array<LevelSet, 6> sets = {
+        makeLevels(MeshRenderer::Mesh::Box),      makeLevels(MeshRenderer::Mesh::Sphere),
+        makeLevels(MeshRenderer::Mesh::Capsule),  makeLevels(MeshRenderer::Mesh::Cylinder),
+        makeLevels(MeshRenderer::Mesh::Plane),    makeLevels(MeshRenderer::Mesh::Quad)};
+    return sets[static_cast<size_t>(mesh)];
+}
+
 } // namespace
 
-const PrimitiveMesh& PrimitiveMesh::Get(MeshRenderer::Mesh mesh) {
-    static const std::array<PrimitiveMesh, 6> meshes = {
-        make(MeshRenderer::Mesh::Box, false),      make(MeshRenderer::Mesh::Sphere, false),
-        make(MeshRenderer::Mesh::Capsule, false),  make(MeshRenderer::Mesh::Cylinder, false),
-        make(MeshRenderer::Mesh::Plane, false),    make(MeshRenderer::Mesh::Quad, false)};
-    return meshes[static_cast<size_t>(mesh)];
-}
+const PrimitiveMesh& PrimitiveMesh::Get(MeshRenderer::Mesh mesh) { return *levelSet(mesh).levels.front().mesh; }
 
-const PrimitiveMesh& PrimitiveMesh::GetCoarse(MeshRenderer::Mesh mesh) {
-    static const std::array<PrimitiveMesh, 6> meshes = {
-        make(MeshRenderer::Mesh::Box, true),      make(MeshRenderer::Mesh::Sphere, true),
-        make(MeshRenderer::Mesh::Capsule, true),  make(MeshRenderer::Mesh::Cylinder, true),
-        make(MeshRenderer::Mesh::Plane, true),    make(MeshRenderer::Mesh::Quad, true)};
-    return meshes[static_cast<size_t>(mesh)];
-}
-
-bool PrimitiveMesh::HasCoarse(MeshRenderer::Mesh mesh) {
-    return mesh == MeshRenderer::Mesh::Sphere || mesh == MeshRenderer::Mesh::Capsule ||
-           mesh == MeshRenderer::Mesh::Cylinder;
-}
+const std::vector<PrimitiveMesh::Level>& PrimitiveMesh::Levels(MeshRenderer::Mesh mesh) { return levelSet(mesh).levels; }
 
 } // namespace engine

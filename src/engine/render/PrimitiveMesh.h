@@ -16,11 +16,17 @@ struct PrimitiveMesh {
     Vec3 boundsMin{0.0f};
     Vec3 boundsMax{0.0f};
 
+    // One level of detail: the shape with fewer segments, and the farthest its surface strays
+    // from the true shape, in the primitive's own units (a sphere of diameter 1).
+    struct Level {
+        const PrimitiveMesh* mesh;
+        float error;
+    };
+
     static const PrimitiveMesh& Get(MeshRenderer::Mesh mesh);
-    // The same shape with half the segments each way, for what is drawn small: far away, or into
-    // the shadow map. Only the round shapes differ from Get.
-    static const PrimitiveMesh& GetCoarse(MeshRenderer::Mesh mesh);
-    static bool HasCoarse(MeshRenderer::Mesh mesh);
+    // The levels of detail from the finest (Get's mesh) to the coarsest, for what is drawn small:
+    // far away, or into the shadow map. The flat shapes have only the one.
+    static const std::vector<Level>& Levels(MeshRenderer::Mesh mesh);
 };
 
 } // namespace engine
