@@ -519,12 +519,18 @@ void Passenger::ApplyExpressionPose() {
         return;
     }
     const float now = Now();
+    const bool asking = WantsFood && !IsEating() && !IsPanicked && !IsDistressed;
+    // No reaction, no request and nobody to look at: the rest pose, known before working it out.
+    if (CurrentReaction == Reaction::None && !asking && now >= AttentionUntil && std::fabs(attentionYaw) < 0.01f) {
+        attentionYaw = 0.0f;
+        return;
+    }
     const float e = std::max(0.0f, now - reactionStartedAt);
     const float w = PassengerExpression::Envelope(now, reactionStartedAt, prankUntil);
     PassengerExpression::Mood mood;
     mood.reaction = CurrentReaction;
     mood.reactionBeganInPanic = reactionHadPanic;
-    mood.asking = WantsFood && !IsEating() && !IsPanicked && !IsDistressed;
+    mood.asking = asking;
     const PassengerExpression::Offsets o = PassengerExpression::For(mood, e, w, now);
     // Nothing to act out and nobody to look at: the usual case, kept cheap.
     if (o.IsRest() && now >= AttentionUntil && std::fabs(attentionYaw) < 0.01f) {
