@@ -69,6 +69,15 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
     return len;
 }
 
+bool IsValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = Utf8SequenceLength(s, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
 // The text with every byte that does not belong to valid UTF-8 replaced by U+FFFD.
 std::string ValidUtf8(std::string_view s, bool& replaced) {
     std::string out;
@@ -411,6 +420,13 @@ void Prefs::SetInt(std::string_view key, int value) { Values()[std::string(key)]
 void Prefs::SetFloat(std::string_view key, float value) { Values()[std::string(key)] = value; }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
+    // Valid text over a stored text of that key (a record stored again and again) is copied into
+    // the stored one's room.
+    if (auto it = Values().find(key); it != Values().end() && std::holds_alternative<std::string>(it->second) &&
+                                      IsValidUtf8(value)) {
+        std::get<std::string>(it->second).assign(value);
+        return;
+    }
     bool replaced = false;
     std::string text = ValidUtf8(value, replaced);
     if (replaced)

@@ -45,6 +45,24 @@ TEST_F(AnimatorTest, ParametersDriveTransitionsAndTriggersAreConsumed) {
     EXPECT_TRUE(anim->IsInState(0, "Idle")) << "the trigger fired once and was used up";
 }
 
+TEST_F(AnimatorTest, AFlagSetByItsPlaceDrivesTransitionsAsByName) {
+    const int notif = anim->ParameterIndex("Notif");
+    ASSERT_EQ(notif, 0);
+    EXPECT_EQ(anim->ParameterIndex("Hit"), 2);
+    EXPECT_EQ(anim->ParameterIndex("Unknown"), -1);
+    anim->SetBool(notif, true);
+    anim->Tick(0.0f);
+    EXPECT_TRUE(anim->IsInState(0, "Shown"));
+    EXPECT_TRUE(anim->GetBool("Notif"));
+    // Unknown places are ignored as unknown names are.
+    anim->SetBool(-1, false);
+    anim->SetBool(anim->ParameterCount(), false);
+    EXPECT_TRUE(anim->GetBool("Notif"));
+    anim->SetBool(notif, false);
+    anim->Tick(0.1f);
+    EXPECT_TRUE(anim->IsInState(0, "Idle"));
+}
+
 TEST_F(AnimatorTest, PlayLayersDampingAndRebind) {
     anim->Play("Hold");
     EXPECT_TRUE(anim->IsInState(1, "Hold"));

@@ -268,6 +268,28 @@ TEST_F(PrefsTest, TextThatIsNotUtf8IsStoredReplacedAndSaves) {
     EXPECT_EQ(Prefs::GetInt("bad key \xEF\xBF\xBD"), 1);
 }
 
+// A key stored again and again (the open flight's record): each write replaces the text whole,
+// longer or shorter, bad bytes still replaced, and text over a number turns the key into text.
+TEST_F(PrefsTest, TextStoredAgainOverAKeyReplacesItWhole) {
+    Prefs::SetString("record", "a fairly long first record of the flight");
+    Prefs::SetString("record", "short");
+    EXPECT_EQ(Prefs::GetString("record"), "short");
+    Prefs::SetString("record", "a record longer than any before it, past the room the first one had");
+    EXPECT_EQ(Prefs::GetString("record"), "a record longer than any before it, past the room the first one had");
+    Prefs::SetString("record", "bad \xFF");
+    EXPECT_EQ(Prefs::GetString("record"), "bad \xEF\xBF\xBD");
+    Prefs::SetString("record", "");
+    EXPECT_EQ(Prefs::GetString("record", "default"), "");
+    Prefs::SetInt("count", 3);
+    Prefs::SetString("count", "three");
+    EXPECT_EQ(Prefs::GetInt("count", -1), -1);
+    EXPECT_EQ(Prefs::GetString("count"), "three");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Open(dir);
+    EXPECT_EQ(Prefs::GetString("record", "default"), "");
+    EXPECT_EQ(Prefs::GetString("count"), "three");
+}
+
 TEST_F(PrefsTest, TheTemporaryFileIsCreatedAfreshNeverThroughALink) {
     const fs::path target = dir / "elsewhere";
     WriteAll(target, "untouched");

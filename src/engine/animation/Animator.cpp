@@ -47,6 +47,17 @@ const Animator::Param* Animator::FindParam(std::string_view name) const {
 }
 bool Animator::HasParameter(std::string_view name) const { return FindParam(name) != nullptr; }
 
+int Animator::ParameterIndex(std::string_view name) const {
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Animator::SetBool(int index, bool value) {
+    if (index < 0 || static_cast<size_t>(index) >= params.size()) return;
+    params[static_cast<size_t>(index)].value = value ? 1.0f : 0.0f;
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
     if (Param* p = FindParam(name)) p->value = value ? 1.0f : 0.0f;
 }

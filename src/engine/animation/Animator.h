@@ -78,6 +78,12 @@ public:
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     bool HasParameter(std::string_view name) const;
+    // A parameter's place, found once, for callers that set it every frame (−1: no such name).
+    // Places stay the same for the animator's life: parameters are only ever added.
+    int ParameterIndex(std::string_view name) const;
+    // SetBool by place; −1 (or a place out of range) is ignored as an unknown name is.
+    void SetBool(int index, bool value);
+    int ParameterCount() const { return static_cast<int>(params.size()); }
 
     // ---- states ----
     // Jumps to a state; layer −1 finds the first layer that has it; normalizedTime < 0 keeps 0.

@@ -5,9 +5,9 @@
 
 namespace game {
 
-std::string AnalyticsJson::Escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (ch) {
@@ -26,12 +26,20 @@ std::string AnalyticsJson::Escape(std::string_view text) {
             }
         }
     }
+}
+
+} // namespace
+
+std::string AnalyticsJson::Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    AppendEscaped(out, text);
     return out;
 }
 
 void AnalyticsJson::AppendString(std::string& out, std::string_view text) {
     out += '"';
-    out += Escape(text);
+    AppendEscaped(out, text);
     out += '"';
 }
 

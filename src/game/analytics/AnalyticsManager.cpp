@@ -192,7 +192,10 @@ void AnalyticsManager::RefreshFlight() {
 void AnalyticsManager::SaveCheckpoint() {
     if (!flightOpen || !flight) return;
     RefreshFlight();
-    engine::Prefs::SetString(PendingFlightKey, flight->ToJson());
+    // The record's text is built in the same buffer every time.
+    checkpointText.clear();
+    flight->AppendJson(checkpointText);
+    engine::Prefs::SetString(PendingFlightKey, checkpointText);
     engine::Prefs::Save();
 }
 

@@ -103,6 +103,7 @@ private:
     static inline std::optional<FlightRecord> recovered;
     static inline std::string firstLaunchDate;
     static inline bool flightOpen = false;
+    static inline std::string checkpointText;
     static inline bool tutorialOpen = false;
     static inline double nextCheckpoint = 0.0;
     static inline int32_t tutorialStep = 0;

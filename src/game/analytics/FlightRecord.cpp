@@ -2,26 +2,38 @@
 #include "engine/DataNode.h"
 #include "game/analytics/AnalyticsJson.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace game {
 
 std::string FlightRecord::ToJson() const {
-    std::string out = "{\"userType\":";
+    std::string out;
+    AppendJson(out);
+    return out;
+}
+
+void FlightRecord::AppendJson(std::string& out) const {
+    auto whole = [&out](const char* name, auto value) {
+        out += name;
+        char buffer[24];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out.append(buffer, ec == std::errc() ? end : buffer);
+    };
+    out += "{\"userType\":";
     AnalyticsJson::AppendString(out, userType);
     out += ",\"phase\":";
     AnalyticsJson::AppendString(out, phase);
-    out += ",\"ticket\":" + std::to_string(ticket);
-    out += ",\"income\":" + std::to_string(income);
-    out += ",\"scenarios\":" + std::to_string(scenarios);
-    out += ",\"completed\":" + std::to_string(completed);
+    whole(",\"ticket\":", ticket);
+    whole(",\"income\":", income);
+    whole(",\"scenarios\":", scenarios);
+    whole(",\"completed\":", completed);
     out += ",\"distance\":";
     AnalyticsJson::AppendNumber(out, distance);
     out += ",\"seconds\":";
     AnalyticsJson::AppendNumber(out, seconds);
     out += '}';
-    return out;
 }
 
 std::optional<FlightRecord> FlightRecord::FromJson(std::string_view text, std::string& error) {

@@ -18,6 +18,8 @@ struct FlightRecord {
     float seconds = 0.0f;
 
     std::string ToJson() const;
+    // The same text, appended to out (which keeps its storage between calls).
+    void AppendJson(std::string& out) const;
     // Reads a stored record. Refused (none, with the reason) unless it is an object whose user
     // type is "new" or "old", whose phase is "boarding" or "flight", and whose numbers are all
     // present, finite and not negative.

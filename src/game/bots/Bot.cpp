@@ -573,8 +573,18 @@ void Bot::CollectGunPoints() {
 AIHelicopter* Bot::FindStationEnemy(MachineGun* gun) {
     if (Now() >= nextStationEnemyScan) {
         nextStationEnemyScan = Now() + 0.75f;
-        stationEnemies.clear();
-        gameObject()->scene()->FindObjectsOfType(stationEnemies, true);
+        engine::Scene* s = gameObject()->scene();
+        // The helicopters are made with the scene and stay: the last search's answer stands
+        // until one is made, destroyed or on its way out.
+        const bool same = s == stationEnemiesScene && AIHelicopter::ExistingChanges() == stationEnemiesChanges &&
+                          std::none_of(stationEnemies.begin(), stationEnemies.end(),
+                                       [](const AIHelicopter* h) { return h->gameObject()->IsDestroyPending(); });
+        if (!same) {
+            stationEnemies.clear();
+            s->FindObjectsOfType(stationEnemies, true);
+            stationEnemiesScene = s;
+            stationEnemiesChanges = AIHelicopter::ExistingChanges();
+        }
     }
     auto usable = [gun](const AIHelicopter* h) {
         return h && h->IsActiveAndEnabled() && !h->dead && (!gun || gun->CanTarget(h));

@@ -4,6 +4,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "game/flow/NetworkBehaviour.h"
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class NavMeshAgent;
 class NavMeshPath;
 class ParticleSystem;
 class Rigidbody;
+class Scene;
 class Transform;
 } // namespace engine
 
@@ -219,6 +221,9 @@ private:
     std::vector<InteractionPoint*> candidates;
     std::vector<InteractionPoint*> stationGunPoints;
     std::vector<AIHelicopter*> stationEnemies;
+    // What the last search of the scene for helicopters was made in and after.
+    const engine::Scene* stationEnemiesScene = nullptr;
+    uint64_t stationEnemiesChanges = 0;
     std::vector<InteractionPoint*> allPoints;
     static inline std::vector<Bot*> activeCrew;
 };

@@ -481,20 +481,29 @@ void Passenger::UpdateVisuals() {
     const bool panic = IsWandering();
     const bool eating = IsEating();
     const bool reaction = HasReaction();
-    a->SetBool("Panic", panic);
-    a->SetBool("Stress", IsDistressed && !IsPanicked && !eating && !reaction);
-    a->SetBool("Eating", eating && !IsPanicked);
-    a->SetBool("FoodDemand", WantsFood && !eating && !IsPanicked && !IsDistressed && !reaction);
-    a->SetBool("Laugh", CurrentReaction == Reaction::Laughing && !IsPanicked && !eating);
-    a->SetBool("Frown", CurrentReaction == Reaction::Frowning && !IsPanicked && !eating);
-    a->SetBool("Startled", !panic && !eating &&
-                               (CurrentReaction == Reaction::Startled ||
-                                (CurrentReaction == Reaction::Panicked && !reactionHadPanic)));
+    if (moodParamsOf != a->InstanceId() || moodParamsSeen != a->ParameterCount()) {
+        static constexpr std::array<std::string_view, MoodParamCount> names{"Panic", "Stress", "Eating", "FoodDemand",
+                                                                             "Laugh", "Frown", "Startled"};
+        for (size_t i = 0; i < names.size(); ++i) moodParams[i] = a->ParameterIndex(names[i]);
+        moodParamsOf = a->InstanceId();
+        moodParamsSeen = a->ParameterCount();
+    }
+    a->SetBool(moodParams[PanicParam], panic);
+    a->SetBool(moodParams[StressParam], IsDistressed && !IsPanicked && !eating && !reaction);
+    a->SetBool(moodParams[EatingParam], eating && !IsPanicked);
+    a->SetBool(moodParams[FoodDemandParam], WantsFood && !eating && !IsPanicked && !IsDistressed && !reaction);
+    a->SetBool(moodParams[LaughParam], CurrentReaction == Reaction::Laughing && !IsPanicked && !eating);
+    a->SetBool(moodParams[FrownParam], CurrentReaction == Reaction::Frowning && !IsPanicked && !eating);
+    a->SetBool(moodParams[StartledParam], !panic && !eating &&
+                                              (CurrentReaction == Reaction::Startled ||
+                                               (CurrentReaction == Reaction::Panicked && !reactionHadPanic)));
 }
 
 // ---- body ----
 
 void Passenger::RestoreExpressionPose() {
+    if (!poseApplied) return;
+    poseApplied = false;
     for (PosePart* p : {&headPose, &chestPose, &leftArmPose, &rightArmPose, &leftForearmPose, &rightForearmPose,
                         &leftShoulderPose, &rightShoulderPose})
         p->Restore();
@@ -510,12 +519,18 @@ void Passenger::ApplyExpressionPose() {
         return;
     }
     const float now = Now();
+    const bool asking = WantsFood && !IsEating() && !IsPanicked && !IsDistressed;
+    // No reaction, no request and nobody to look at: the rest pose, known before working it out.
+    if (CurrentReaction == Reaction::None && !asking && now >= AttentionUntil && std::fabs(attentionYaw) < 0.01f) {
+        attentionYaw = 0.0f;
+        return;
+    }
     const float e = std::max(0.0f, now - reactionStartedAt);
     const float w = PassengerExpression::Envelope(now, reactionStartedAt, prankUntil);
     PassengerExpression::Mood mood;
     mood.reaction = CurrentReaction;
     mood.reactionBeganInPanic = reactionHadPanic;
-    mood.asking = WantsFood && !IsEating() && !IsPanicked && !IsDistressed;
+    mood.asking = asking;
     const PassengerExpression::Offsets o = PassengerExpression::For(mood, e, w, now);
     // Nothing to act out and nobody to look at: the usual case, kept cheap.
     if (o.IsRest() && now >= AttentionUntil && std::fabs(attentionYaw) < 0.01f) {
@@ -553,6 +568,7 @@ void Passenger::ApplyExpressionPose() {
 
     if (o.IsRest() && std::fabs(attentionYaw) < 0.01f) return;
 
+    poseApplied = true;
     headPose.ApplyInFrame(Vec3(o.head.x, o.head.y + attentionYaw, o.head.z), right, Up, forward);
     chestPose.ApplyInFrame(Vec3(o.chestPitch, 0.0f, 0.0f), right, Up, forward);
     leftShoulderPose.ApplyInFrame(Vec3(0.0f, 0.0f, -o.shoulderRoll), right, Up, forward);

@@ -5,6 +5,7 @@
 #include "game/cabin/CabinPassenger.h"
 #include "game/flight/PassengerNeed.h"
 #include "game/passengers/PassengerReaction.h"
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -157,6 +158,15 @@ private:
     void MoveTowardsTarget(float dt);
     void ShowBuiltInFood();
     static float Now();
+
+    // The mood flags' places in the animator they were looked up in (by its id, and while it has
+    // as many parameters), so that the flags written every frame are not looked up by name.
+    enum MoodParam { PanicParam, StressParam, EatingParam, FoodDemandParam, LaughParam, FrownParam, StartledParam, MoodParamCount };
+    int64_t moodParamsOf = 0;
+    int moodParamsSeen = -1;
+    std::array<int, MoodParamCount> moodParams{};
+    // Some bone of the expression pose is bent and has a pose to put back.
+    bool poseApplied = false;
 
     // Passengers found near a loud prank; reused.
     static inline std::vector<Passenger*> nearby;

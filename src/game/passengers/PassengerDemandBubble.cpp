@@ -71,6 +71,9 @@ void PassengerDemandBubble::SetOpacity(float alpha) {
 
 void PassengerDemandBubble::PlaceBurstPieces(float p, bool shown) {
     const size_t n = burstPieces.size();
+    // Hidden pieces stay hidden until a burst shows them: hiding them again is left out.
+    if (!shown && hiddenPieces == n) return;
+    hiddenPieces = shown ? NoneHidden : n;
     for (size_t i = 0; i < n; ++i) {
         engine::RectTransform* piece = burstPieces[i].Get();
         if (!piece) continue;
@@ -125,7 +128,7 @@ void PassengerDemandBubble::LateUpdate() {
 
     SetOpacity(visible ? 1.0f : 0.0f);
     engine::GameObject* body = content.Get();
-    if (body) body->transform()->SetLocalScale(baseScale);
+    if (body && body->transform()->localScale() != baseScale) body->transform()->SetLocalScale(baseScale);
     if (bursting) {
         burstTime += engine::Time::DeltaTime();
         const float progress = std::clamp(burstTime / BurstSeconds, 0.0f, 1.0f);

@@ -57,6 +57,9 @@ public:
 private:
     void SetOpacity(float alpha);
     void PlaceBurstPieces(float p, bool shown);
+    // How many burst pieces the last pass hid (all there were), or NoneHidden after one showed them.
+    static constexpr size_t NoneHidden = static_cast<size_t>(-1);
+    size_t hiddenPieces = NoneHidden;
     uint32_t listener = 0;
     bool subscribed = false;
     engine::Ref<Passenger> subscribedTo;

@@ -44,9 +44,15 @@ void StopAndClear(engine::ParticleSystem* ps) {
 
 } // namespace
 
-AIHelicopter::AIHelicopter() { existing.push_back(this); }
+AIHelicopter::AIHelicopter() {
+    existing.push_back(this);
+    ++existingChanges;
+}
 
-AIHelicopter::~AIHelicopter() { existing.erase(std::remove(existing.begin(), existing.end(), this), existing.end()); }
+AIHelicopter::~AIHelicopter() {
+    existing.erase(std::remove(existing.begin(), existing.end(), this), existing.end());
+    ++existingChanges;
+}
 
 void AIHelicopter::Awake() {
     NetworkBehaviour::Awake();

@@ -69,6 +69,9 @@ public:
     // Every helicopter that exists, in any scene, in the order they were made: the per-frame
     // question whether one is attacking asks these instead of searching the whole scene.
     static const std::vector<AIHelicopter*>& Existing() { return existing; }
+    // Counts every helicopter made or gone: a search of the scene's helicopters finds the same
+    // ones as the last while this stays the same and none of those is being destroyed.
+    static uint64_t ExistingChanges() { return existingChanges; }
 
     // (Re)starts an attack at full health from below the plane.
     void BeginAttack();
@@ -97,6 +100,7 @@ private:
     static void StrikePlane(bool explosion);
     void PlayDeathEffect();
     static inline std::vector<AIHelicopter*> existing;
+    static inline uint64_t existingChanges = 0;
 };
 
 } // namespace game

@@ -747,7 +747,12 @@ InteractionPoint* Player::FindInteraction(const engine::Ray& ray, float distance
     // default layer with the cabin's structure).
     const int ownLayer = gameObject()->layer() & 31;
     const uint32_t mask = ownLayer == 0 ? Physics::AllLayers : Physics::AllLayers & ~(1u << ownLayer);
-    int n = Physics::OverlapSphereNonAlloc(ray.origin, 0.001f, traversalOverlaps, mask, QTI::Collide);
+    // The eye's own probe only ever finds a burning fire: with none burning it is not made (the
+    // ray below brings the physics world up to date all the same).
+    const ScenarioManager* timeline = ScenarioManager::Instance;
+    const int n = timeline && timeline->HasFires()
+                      ? Physics::OverlapSphereNonAlloc(ray.origin, 0.001f, traversalOverlaps, mask, QTI::Collide)
+                      : 0;
     for (int i = 0; i < n; ++i) {
         engine::Collider* c = traversalOverlaps[static_cast<size_t>(i)];
         InteractionPoint* point = c ? c->GetComponentInParent<InteractionPoint>() : nullptr;
