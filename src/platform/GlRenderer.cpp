@@ -311,6 +311,8 @@ bool GlRenderer::Init(std::string& error) {
     // first drawn with.
     if (!MeshVariant(VariantIndex(false, 0, 0, 0), &error)) return false;
     if (!depthShader.Build(kDepthVertex, kDepthFragment, error)) return false;
+    if (!prepassShader.Build(kMeshVertex, kDepthFragment, error)) return false;
+    prepassViewProj = prepassShader.Uniform("uViewProj");
     if (!spriteShader.Build(kSpriteVertex, kSpriteFragment, error)) return false;
     du = {depthShader.Uniform("uLightViewProj")};
     auto sid = [this](const char* n) { return spriteShader.Uniform(n); };
@@ -400,6 +402,7 @@ void GlRenderer::Shutdown() {
         p.tried = false;
     }
     depthShader.Release();
+    prepassShader.Release();
     spriteShader.Release();
     ready = false;
 }
@@ -733,9 +736,7 @@ void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int heigh
     glDepthFunc(GL_LEQUAL);
     // The view mirrors z (left-handed world), so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
-    BeginPixelCount(PixelKind::Opaque);
     DrawMeshes(camera, viewProj, lightViewProj, eye, shadowsOn, false);
-    EndPixelCount();
     BeginPixelCount(PixelKind::Blended);
     DrawMeshes(camera, viewProj, lightViewProj, eye, shadowsOn, true);
     DrawSprites(camera, viewProj, eye, rot);
@@ -853,6 +854,20 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         return true;
     };
 
+    if (!transparent && depthPrepass && prepassShader.id()) {
+        // Depth first, colour masked: the shading pass below then shades each pixel's nearest
+        // surface only (the same vertex shader gives the same depths, and LEQUAL lets them pass).
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glUseProgram(prepassShader.id());
+        setMat4(prepassViewProj, viewProj);
+        for (const Batch& batch : batches) {
+            if (meshes[static_cast<size_t>(batch.mesh)].twoSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            DrawBatch(batch);
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if (!transparent) BeginPixelCount(PixelKind::Opaque);
     for (const Batch& batch : batches) {
         if (!use(batch.kind)) continue;
         if (meshes[static_cast<size_t>(batch.mesh)].twoSided || transparent) glDisable(GL_CULL_FACE);
@@ -860,6 +875,7 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         DrawBatch(batch);
         stats.meshes += batch.count;
     }
+    if (!transparent) EndPixelCount();
 }
 
 void GlRenderer::GatherScene(const engine::Camera& camera) {

@@ -52,6 +52,8 @@ public:
     const Stats& LastStats() const { return stats; }
     // Counts the fragments each pass shades, for measuring (an occlusion query per pass).
     void CountPixels(bool on) { countPixels = on; }
+    // Opaque meshes draw their depth first, so that only the nearest surface of a pixel is shaded.
+    void DepthPrepass(bool on) { depthPrepass = on; }
     // Shadow map side in texels.
     static constexpr int ShadowSize = 2048;
 
@@ -154,6 +156,10 @@ private:
     bool ready = false;
     std::array<MeshProgram, kMeshVariants> meshPrograms;
     GlShader depthShader, spriteShader;
+    // The opaque meshes' depth-only pass: the mesh vertex shader with an empty fragment shader.
+    GlShader prepassShader;
+    int prepassViewProj = -1;
+    bool depthPrepass = true;
     std::vector<GpuMesh> meshes;
     std::unordered_map<uint64_t, int> modelSlots; // model piece id → mesh slot
     // Slots from here on hold model pieces; below it, the closed or two-sided primitives.
