@@ -22,7 +22,10 @@ public:
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     void Update();
-    int ActiveVoices() const { return static_cast<int>(voices.size() + shots.size()); }
+    // Sounds holding an OpenAL source now: playing or paused ones, one-shots included.
+    int ActiveVoices() const;
+    // The most sources the context is asked for; a sound past them takes the voice of a quieter one.
+    static constexpr int kMaxVoices = 32;
 
 private:
     AudioDevice() = default;
@@ -32,16 +35,27 @@ private:
         const engine::AudioClip* clip = nullptr;
         uint64_t frame = 0;
         bool held = false;
+        float gain = 0.0f;
     };
     struct Shot {
         unsigned source = 0;
         uint64_t serial = 0;
+        float gain = 0.0f;
     };
     struct Buffer {
         std::weak_ptr<engine::AudioClip> clip;
         unsigned buffer = 0;
     };
     unsigned BufferFor(const std::shared_ptr<engine::AudioClip>& clip);
+    // A source for a sound of this gain about to start: a free one, a new one while under
+    // kMaxVoices, else the voice of the quietest sound quieter than it (stopped). 0 when every
+    // sound playing is at least as loud.
+    unsigned AcquireSource(float gain);
+    void ReleaseSource(unsigned& source);
+
+    std::vector<unsigned> freeSources;
+    int sourcesMade = 0;
+    bool warnedFull = false;
 
     void* device = nullptr;
     void* context = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/GlRenderer.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -61,6 +62,9 @@ void main() {
 }
 )";
 
+// Compiled once per variant with SHADOW_MODE (0 none, 1 hard, 2 soft), FOG_MODE (0 none, 1 linear,
+// 2 exponential), POINT_COUNT (0 to 4) and UNLIT defined in front: the software rasterizer runs
+// every side of a branch under masks, so a uniform switch would make each pixel pay for all of them.
 const char* kMeshFragment = R"(
 in vec4 vWorld;
 in vec4 vNormal;
@@ -70,66 +74,76 @@ in vec4 vEmissive;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uShadowMode;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform vec3 uEye;
-uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
+#if POINT_COUNT > 0
+uniform vec4 uPointPos[POINT_COUNT];
+uniform vec3 uPointColor[POINT_COUNT];
+#endif
 out vec4 fragColor;
 
+#if SHADOW_MODE != 0
 float shadowAt(vec3 n) {
-    if (uShadowMode == 0 || vNormal.w < 0.5) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = clamp(1.0 - dot(n, uSunDir), 0.0, 1.0);
     p.z -= 0.0008 + 0.002 * slope;
-    if (uShadowMode == 1) return texture(uShadowMap, p);
+#if SHADOW_MODE == 1
+    return texture(uShadowMap, p);
+#else
     // Four filtered lookups 1.22 texels off the centre blur as widely as a 3 x 3 grid of them 1.5
     // texels apart (the same spread, 1.29 texels), at under half the cost.
     float d = uShadowTexel * 1.22;
     return 0.25 * (texture(uShadowMap, vec3(p.x - d, p.y - d, p.z)) + texture(uShadowMap, vec3(p.x + d, p.y - d, p.z)) +
                    texture(uShadowMap, vec3(p.x - d, p.y + d, p.z)) + texture(uShadowMap, vec3(p.x + d, p.y + d, p.z)));
+#endif
 }
+#endif
 
 void main() {
     vec3 base = vColor.rgb;
+#if UNLIT
+    vec3 lit = base;
+#else
     float smoothness = vEmissive.a;
-    vec3 lit;
-    if (vWorld.w > 0.5) {
-        lit = base;
-    } else {
-        vec3 n = normalize(vNormal.xyz);
-        if (!gl_FrontFacing) n = -n;
-        float ndl = max(dot(n, uSunDir), 0.0);
-        float sh = mix(1.0, shadowAt(n), uShadowStrength);
-        vec3 v = normalize(uEye - vWorld.xyz);
-        vec3 h = normalize(v + uSunDir);
-        float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * smoothness) * smoothness * 0.5;
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        vec3 light = ambient + uSunColor * ndl * sh;
-        vec3 extra = vec3(0.0);
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uPointCount) break;
-            vec3 d = uPointPos[i].xyz - vWorld.xyz;
-            float dist = length(d);
-            float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-            extra += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att;
-        }
-        lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
+    vec3 n = normalize(vNormal.xyz);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uSunDir), 0.0);
+#if SHADOW_MODE != 0
+    float sh = mix(1.0, shadowAt(n), uShadowStrength);
+#else
+    const float sh = 1.0;
+#endif
+    vec3 v = normalize(uEye - vWorld.xyz);
+    vec3 h = normalize(v + uSunDir);
+    float specular = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * smoothness) * smoothness * 0.5;
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    vec3 light = ambient + uSunColor * ndl * sh;
+    vec3 extra = vec3(0.0);
+#if POINT_COUNT > 0
+    for (int i = 0; i < POINT_COUNT; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld.xyz;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        extra += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * att * att;
     }
+#endif
+    vec3 lit = base * (light + extra) + uSunColor * specular * sh * step(0.0001, ndl);
+#endif
     lit += vEmissive.rgb;
-    if (uFog != 0) {
-        float d = length(vWorld.xyz - uEye);
-        float f = uFog == 2 ? 1.0 - exp(-uFogRange.x * d)
-                            : clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
-        lit = mix(lit, uFogColor, f);
-    }
+#if FOG_MODE != 0
+    float fd = length(vWorld.xyz - uEye);
+#if FOG_MODE == 2
+    float f = 1.0 - exp(-uFogRange.x * fd);
+#else
+    float f = clamp((fd - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+#endif
+    lit = mix(lit, uFogColor, f);
+#endif
     fragColor = vec4(lit, vColor.a);
 }
 )";
@@ -242,16 +256,64 @@ bool layerVisible(const engine::Camera& cam, const engine::GameObject* g) {
 
 GlRenderer::~GlRenderer() { Shutdown(); }
 
+int GlRenderer::VariantIndex(bool unlit, int shadowMode, int fogMode, int pointCount) {
+    fogMode = std::clamp(fogMode, 0, 2);
+    if (unlit) return fogMode;
+    shadowMode = std::clamp(shadowMode, 0, 2);
+    pointCount = std::clamp(pointCount, 0, kMaxPointLights);
+    return 3 + (shadowMode * 3 + fogMode) * (kMaxPointLights + 1) + pointCount;
+}
+
+GlRenderer::MeshProgram* GlRenderer::MeshVariant(int index, std::string* error) {
+    MeshProgram& p = meshPrograms[static_cast<size_t>(index)];
+    if (p.tried) return p.shader.id() ? &p : nullptr;
+    p.tried = true;
+    const bool unlit = index < 3;
+    const int lit = index - 3;
+    const int fogMode = unlit ? index : lit / (kMaxPointLights + 1) % 3;
+    const int shadowMode = unlit ? 0 : lit / (kMaxPointLights + 1) / 3;
+    const int pointCount = unlit ? 0 : lit % (kMaxPointLights + 1);
+    const std::string fragment = "#define SHADOW_MODE " + std::to_string(shadowMode) + "\n#define FOG_MODE " +
+                                 std::to_string(fogMode) + "\n#define POINT_COUNT " + std::to_string(pointCount) +
+                                 "\n#define UNLIT " + (unlit ? "1" : "0") + "\n" + kMeshFragment;
+    std::string why;
+    if (!p.shader.Build(kMeshVertex, fragment.c_str(), why)) {
+        engine::Log::Error("mesh shader variant " + std::to_string(index) + " does not build: " + why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto at = [&p](const char* n) { return p.shader.Uniform(n); };
+    p.viewProj = at("uViewProj");
+    p.lightViewProj = at("uLightViewProj");
+    p.sunDir = at("uSunDir");
+    p.sunColor = at("uSunColor");
+    p.ambient = at("uAmbient");
+    p.shadowStrength = at("uShadowStrength");
+    p.shadowMap = at("uShadowMap");
+    p.shadowTexel = at("uShadowTexel");
+    p.eye = at("uEye");
+    p.fogColor = at("uFogColor");
+    p.fogRange = at("uFogRange");
+    p.pointPos = at("uPointPos");
+    p.pointColor = at("uPointColor");
+    return &p;
+}
+
+int GlRenderer::KindOf(const engine::MeshRenderer& r) {
+    if (r.material.unlit) return kUnlit;
+    return r.receiveShadows ? kLitShadowed : kLitUnshadowed;
+}
+
 bool GlRenderer::Init(std::string& error) {
     if (ready) return true;
-    if (!meshShader.Build(kMeshVertex, kMeshFragment, error)) return false;
+    for (MeshProgram& p : meshPrograms) p.tried = false;
+    // The plainest variant is built now so that a shader fault shows at start; the others when
+    // first drawn with.
+    if (!MeshVariant(VariantIndex(false, 0, 0, 0), &error)) return false;
     if (!depthShader.Build(kDepthVertex, kDepthFragment, error)) return false;
+    if (!prepassShader.Build(kMeshVertex, kDepthFragment, error)) return false;
+    prepassViewProj = prepassShader.Uniform("uViewProj");
     if (!spriteShader.Build(kSpriteVertex, kSpriteFragment, error)) return false;
-    auto mid = [this](const char* n) { return meshShader.Uniform(n); };
-    mu = {mid("uViewProj"),   mid("uLightViewProj"), mid("uSunDir"),    mid("uSunColor"), mid("uAmbient"),
-          mid("uShadowMode"), mid("uShadowStrength"), mid("uShadowMap"), mid("uShadowTexel"), mid("uEye"),
-          mid("uFog"),        mid("uFogColor"),      mid("uFogRange"),  mid("uPointCount"), mid("uPointPos"),
-          mid("uPointColor")};
     du = {depthShader.Uniform("uLightViewProj")};
     auto sid = [this](const char* n) { return spriteShader.Uniform(n); };
     su = {sid("uViewProj"), sid("uAtlas"), sid("uEye"), sid("uFog"), sid("uFogColor"), sid("uFogRange"), sid("uAdditive")};
@@ -335,8 +397,12 @@ void GlRenderer::Shutdown() {
         glDeleteRenderbuffers(1, &targetDepth);
     }
     targetFbo = targetColor = targetDepth = 0;
-    meshShader.Release();
+    for (MeshProgram& p : meshPrograms) {
+        p.shader.Release();
+        p.tried = false;
+    }
     depthShader.Release();
+    prepassShader.Release();
     spriteShader.Release();
     ready = false;
 }
@@ -614,7 +680,7 @@ void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward
     // the faces towards the sun can be nearest to it, so the primitives' others are culled.
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
-    UploadInstances(casters, shadowBatches);
+    UploadInstances(casters, shadowBatches, true);
     glUseProgram(depthShader.id());
     setMat4(du.lightViewProj, lightViewProj);
     BeginPixelCount(PixelKind::Shadow);
@@ -670,9 +736,7 @@ void GlRenderer::RenderCamera(const engine::Camera& camera, int width, int heigh
     glDepthFunc(GL_LEQUAL);
     // The view mirrors z (left-handed world), so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
-    BeginPixelCount(PixelKind::Opaque);
     DrawMeshes(camera, viewProj, lightViewProj, eye, shadowsOn, false);
-    EndPixelCount();
     BeginPixelCount(PixelKind::Blended);
     DrawMeshes(camera, viewProj, lightViewProj, eye, shadowsOn, true);
     DrawSprites(camera, viewProj, eye, rot);
@@ -720,7 +784,11 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     } else {
-        std::sort(order.begin(), order.end(), [](const DrawItem& a, const DrawItem& b) {
+        // By shader variant, then mesh (one call per run), then near to far.
+        std::sort(order.begin(), order.end(), [this](const DrawItem& a, const DrawItem& b) {
+            const int ka = KindOf(*sceneItems[static_cast<size_t>(a.index)].renderer);
+            const int kb = KindOf(*sceneItems[static_cast<size_t>(b.index)].renderer);
+            if (ka != kb) return ka < kb;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
         });
@@ -729,9 +797,6 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
     }
     std::vector<Batch>& batches = transparent ? transparentBatches : opaqueBatches;
     UploadInstances(order, batches);
-    glUseProgram(meshShader.id());
-    setMat4(mu.viewProj, viewProj);
-    setMat4(mu.lightViewProj, lightViewProj);
     const engine::Light* sun = engine::Light::Sun();
     Vec3 sunDir(0, 1, 0), sunColor(0.0f);
     float strength = 0.0f;
@@ -743,43 +808,74 @@ void GlRenderer::DrawMeshes(const engine::Camera&, const Mat4& viewProj, const M
         if (shadowsOn)
             shadowMode = (sun->shadows == engine::Light::Shadows::Soft && engine::RenderSettings::SoftShadowsEnabled()) ? 2 : 1;
     }
-    glUniform3fv(mu.sunDir, 1, glm::value_ptr(sunDir));
-    glUniform3fv(mu.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform3fv(mu.ambient, 1, glm::value_ptr(engine::RenderSettings::ambientLight));
-    glUniform1i(mu.shadowMode, shadowMode);
-    glUniform1f(mu.shadowStrength, strength);
-    glUniform1f(mu.shadowTexel, 1.0f / ShadowSize);
-    glUniform3fv(mu.eye, 1, glm::value_ptr(eye));
-    glUniform1i(mu.fog, engine::RenderSettings::FogShaderMode());
-    Vec3 fogColor = Vec3(engine::RenderSettings::fogColor);
-    glUniform3fv(mu.fogColor, 1, glm::value_ptr(fogColor));
-    const engine::Vec2 muFog = engine::RenderSettings::FogShaderParams();
-    glUniform2f(mu.fogRange, muFog.x, muFog.y);
+    // A shadow of no strength changes nothing: the variant without lookups draws it.
+    if (strength <= 0.0f) shadowMode = 0;
+    const int fogMode = engine::RenderSettings::FogShaderMode();
+    const Vec3 fogColor = Vec3(engine::RenderSettings::fogColor);
+    const engine::Vec2 fogRange = engine::RenderSettings::FogShaderParams();
     // Up to four point lights, nearest to the eye first.
-    Vec4 pointPos[4];
-    Vec3 pointColor[4];
+    Vec4 pointPos[kMaxPointLights];
+    Vec3 pointColor[kMaxPointLights];
     int pointCount = 0;
     for (const engine::Light* l : engine::Light::AllLights()) {
-        if (l->type != engine::Light::Type::Point || pointCount >= 4) continue;
+        if (l->type != engine::Light::Type::Point || pointCount >= kMaxPointLights) continue;
         pointPos[pointCount] = Vec4(l->transform()->position(), std::max(0.01f, l->range));
         pointColor[pointCount] = l->color * l->intensity;
         ++pointCount;
     }
-    glUniform1i(mu.pointCount, pointCount);
-    if (pointCount) {
-        glUniform4fv(mu.pointPos, pointCount, glm::value_ptr(pointPos[0]));
-        glUniform3fv(mu.pointColor, pointCount, glm::value_ptr(pointColor[0]));
-    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glUniform1i(mu.shadowMap, 0);
 
+    // Each variant in use gets this pass's uniforms when it is switched to.
+    const MeshProgram* current = nullptr;
+    auto use = [&](int kind) -> bool {
+        const int index = kind == kUnlit ? VariantIndex(true, 0, fogMode, 0)
+                                         : VariantIndex(false, kind == kLitShadowed ? shadowMode : 0, fogMode, pointCount);
+        const MeshProgram* p = MeshVariant(index);
+        if (!p) return false;
+        if (p == current) return true;
+        current = p;
+        glUseProgram(p->shader.id());
+        setMat4(p->viewProj, viewProj);
+        setMat4(p->lightViewProj, lightViewProj);
+        glUniform3fv(p->sunDir, 1, glm::value_ptr(sunDir));
+        glUniform3fv(p->sunColor, 1, glm::value_ptr(sunColor));
+        glUniform3fv(p->ambient, 1, glm::value_ptr(engine::RenderSettings::ambientLight));
+        glUniform1f(p->shadowStrength, strength);
+        glUniform1f(p->shadowTexel, 1.0f / ShadowSize);
+        glUniform3fv(p->eye, 1, glm::value_ptr(eye));
+        glUniform3fv(p->fogColor, 1, glm::value_ptr(fogColor));
+        glUniform2f(p->fogRange, fogRange.x, fogRange.y);
+        if (pointCount && p->pointPos >= 0) {
+            glUniform4fv(p->pointPos, pointCount, glm::value_ptr(pointPos[0]));
+            glUniform3fv(p->pointColor, pointCount, glm::value_ptr(pointColor[0]));
+        }
+        glUniform1i(p->shadowMap, 0);
+        return true;
+    };
+
+    if (!transparent && depthPrepass && prepassShader.id()) {
+        // Depth first, colour masked: the shading pass below then shades each pixel's nearest
+        // surface only (the same vertex shader gives the same depths, and LEQUAL lets them pass).
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glUseProgram(prepassShader.id());
+        setMat4(prepassViewProj, viewProj);
+        for (const Batch& batch : batches) {
+            if (meshes[static_cast<size_t>(batch.mesh)].twoSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            DrawBatch(batch);
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if (!transparent) BeginPixelCount(PixelKind::Opaque);
     for (const Batch& batch : batches) {
+        if (!use(batch.kind)) continue;
         if (meshes[static_cast<size_t>(batch.mesh)].twoSided || transparent) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         DrawBatch(batch);
         stats.meshes += batch.count;
     }
+    if (!transparent) EndPixelCount();
 }
 
 void GlRenderer::GatherScene(const engine::Camera& camera) {
@@ -800,7 +896,7 @@ void GlRenderer::GatherScene(const engine::Camera& camera) {
     }
 }
 
-void GlRenderer::UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches) {
+void GlRenderer::UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches, bool anyKind) {
     instances.clear();
     batches.clear();
     for (const DrawItem& d : chosen) {
@@ -810,8 +906,9 @@ void GlRenderer::UploadInstances(const std::vector<DrawItem>& chosen, std::vecto
                              Vec4(m.emissive, std::clamp(m.smoothness, 0.0f, 1.0f)),
                              Vec2(m.unlit ? 1.0f : 0.0f, item.renderer->receiveShadows ? 1.0f : 0.0f)});
         const int at = static_cast<int>(instances.size()) - 1;
-        if (!batches.empty() && batches.back().mesh == d.mesh) ++batches.back().count;
-        else batches.push_back({d.mesh, at, 1});
+        const int kind = anyKind ? 0 : KindOf(*item.renderer);
+        if (!batches.empty() && batches.back().mesh == d.mesh && batches.back().kind == kind) ++batches.back().count;
+        else batches.push_back({d.mesh, at, 1, kind});
     }
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);

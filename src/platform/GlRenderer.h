@@ -52,6 +52,8 @@ public:
     const Stats& LastStats() const { return stats; }
     // Counts the fragments each pass shades, for measuring (an occlusion query per pass).
     void CountPixels(bool on) { countPixels = on; }
+    // Opaque meshes draw their depth first, so that only the nearest surface of a pixel is shaded.
+    void DepthPrepass(bool on) { depthPrepass = on; }
     // Shadow map side in texels.
     static constexpr int ShadowSize = 2048;
 
@@ -98,7 +100,24 @@ private:
     // A run of instances of one mesh in the instance buffer, drawn in one call.
     struct Batch {
         int mesh, first, count;
+        int kind = 0; // a MaterialKind: which shader variant draws it
     };
+    // How an instance is shaded, for picking its shader variant.
+    enum MaterialKind { kLitShadowed = 0, kLitUnshadowed = 1, kUnlit = 2 };
+    // One compiled form of the mesh shader and its uniform locations.
+    struct MeshProgram {
+        GlShader shader;
+        bool tried = false; // built, or failed to build (then it stays unusable and is not retried)
+        int viewProj = -1, lightViewProj = -1, sunDir = -1, sunColor = -1, ambient = -1, shadowStrength = -1,
+            shadowMap = -1, shadowTexel = -1, eye = -1, fogColor = -1, fogRange = -1, pointPos = -1, pointColor = -1;
+    };
+    // Unlit: one per fog form. Lit: shadow mode (3) × fog form (3) × point lights (0 to 4).
+    static constexpr int kMaxPointLights = 4;
+    static constexpr int kMeshVariants = 3 + 3 * 3 * (kMaxPointLights + 1);
+    static int VariantIndex(bool unlit, int shadowMode, int fogMode, int pointCount);
+    // The variant's program, built the first time it is asked for; null when it does not compile.
+    MeshProgram* MeshVariant(int index, std::string* error = nullptr);
+
 
     void UploadMeshes();
     // The coarsest level of detail of the slot whose surface strays from the finest by no more
@@ -116,7 +135,9 @@ private:
     static constexpr size_t kMinLevelTriangles = 12;
     void GatherScene(const engine::Camera& camera);
     // Puts the chosen scene items' instances into the buffer, one batch per run of the same mesh.
-    void UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches);
+    // Material kinds split batches unless `anyKind` (the depth pass shades nothing).
+    void UploadInstances(const std::vector<DrawItem>& chosen, std::vector<Batch>& batches, bool anyKind = false);
+    static int KindOf(const engine::MeshRenderer& r);
     void DrawBatch(const Batch& batch);
     void CreateSpriteAtlas();
     void ShadowPass(const engine::Camera& camera, engine::Vec3 eye, engine::Vec3 forward, engine::Mat4& lightViewProj,
@@ -133,7 +154,12 @@ private:
     void CollectPixelCounts();
 
     bool ready = false;
-    GlShader meshShader, depthShader, spriteShader;
+    std::array<MeshProgram, kMeshVariants> meshPrograms;
+    GlShader depthShader, spriteShader;
+    // The opaque meshes' depth-only pass: the mesh vertex shader with an empty fragment shader.
+    GlShader prepassShader;
+    int prepassViewProj = -1;
+    bool depthPrepass = true;
     std::vector<GpuMesh> meshes;
     std::unordered_map<uint64_t, int> modelSlots; // model piece id → mesh slot
     // Slots from here on hold model pieces; below it, the closed or two-sided primitives.
@@ -167,11 +193,6 @@ private:
     std::vector<PixelQuery> pendingQueries; // of the frame before, read at the next frame's start
     bool queryOpen = false;
 
-    // Uniform locations of the mesh shader.
-    struct {
-        int viewProj, lightViewProj, sunDir, sunColor, ambient, shadowMode, shadowStrength, shadowMap, shadowTexel,
-            eye, fog, fogColor, fogRange, pointCount, pointPos, pointColor;
-    } mu{};
     struct {
         int lightViewProj;
     } du{};
