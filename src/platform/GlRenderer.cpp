@@ -613,6 +613,12 @@ void GlRenderer::RenderScreen(int width, int height) {
     toScreen = true;
     for (int i = 0; i < camCount; ++i) RenderCamera(*cams[static_cast<size_t>(camIndex[i])], width, height);
     toScreen = false;
+    WarmNextVariant();
+}
+
+void GlRenderer::WarmNextVariant() {
+    while (nextWarmVariant < kMeshVariants && meshPrograms[static_cast<size_t>(nextWarmVariant)].tried) ++nextWarmVariant;
+    if (nextWarmVariant < kMeshVariants) MeshVariant(nextWarmVariant++);
 }
 
 void GlRenderer::ShadowPass(const engine::Camera& camera, Vec3 eye, Vec3 forward, Mat4& lightViewProj, bool& shadowsOn) {

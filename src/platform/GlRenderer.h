@@ -117,6 +117,10 @@ private:
     static int VariantIndex(bool unlit, int shadowMode, int fogMode, int pointCount);
     // The variant's program, built the first time it is asked for; null when it does not compile.
     MeshProgram* MeshVariant(int index, std::string* error = nullptr);
+    // Builds the next variant not yet built, one per screen frame from the start, so that none is
+    // built in the middle of a flight when fog sets in or a light comes on.
+    void WarmNextVariant();
+    int nextWarmVariant = 0;
 
 
     void UploadMeshes();
