@@ -19,17 +19,6 @@ namespace app {
 namespace {
 namespace fs = std::filesystem;
 
-bool writeText(const fs::path& path, const std::string& text, std::string& error) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.close();
-    if (!f) {
-        error = path.string() + ": could not be written";
-        return false;
-    }
-    return true;
-}
-
 // A path inside a gnuplot string in single quotes ('' stands for ').
 std::string quoted(const fs::path& p) {
     std::string out = "'";
@@ -161,8 +150,9 @@ bool SimulatePlots::Write(const fs::path& dir, const std::vector<FlightRow>& row
         if (n > 0) share += std::to_string(longest) + " " + std::to_string(static_cast<double>(crashes.size()) / static_cast<double>(n)) + "\n";
         share += "\n\n";
     }
-    if (!writeText(dir / "profit.dat", profit, error) || !writeText(dir / "crash_share.dat", share, error) ||
-        !writeText(dir / "plots.gp", Script(dir, routes, flown, counts, maxShare), error))
+    if (!SimulateSummary::WriteText((dir / "profit.dat").string(), profit, error) ||
+        !SimulateSummary::WriteText((dir / "crash_share.dat").string(), share, error) ||
+        !SimulateSummary::WriteText((dir / "plots.gp").string(), Script(dir, routes, flown, counts, maxShare), error))
         return false;
 
     const std::string program = Program();

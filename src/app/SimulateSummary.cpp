@@ -280,4 +280,15 @@ std::string SimulateSummary::Table(const nlohmann::json& summary) {
     return out;
 }
 
+bool SimulateSummary::WriteText(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+    f.close();
+    if (!f) {
+        error = path + ": could not be written";
+        return false;
+    }
+    return true;
+}
+
 } // namespace app

@@ -44,6 +44,8 @@ public:
     static bool FromCsv(const std::string& line, FlightRow& row, std::string& error);
     // Reads DIR/flights.csv; false with a message naming the file and line.
     static bool ReadCsv(const std::string& path, std::vector<FlightRow>& rows, std::string& error);
+    // Writes one output file whole; false with the path named when it could not be written.
+    static bool WriteText(const std::string& path, const std::string& text, std::string& error);
     // The same from text; name is used in messages.
     static bool ReadCsvText(std::istream& in, const std::string& name, std::vector<FlightRow>& rows, std::string& error);
 

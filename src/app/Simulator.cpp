@@ -37,17 +37,6 @@ struct Task {
     int fd = -1;
 };
 
-bool writeFile(const fs::path& path, const std::string& text, std::string& error) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.close();
-    if (!f) {
-        error = path.string() + ": could not be written";
-        return false;
-    }
-    return true;
-}
-
 bool writeOutputs(const fs::path& dir, const std::vector<FlightRow>& rows, const nlohmann::json& summary,
                   std::string& error) {
     std::error_code ec;
@@ -58,7 +47,8 @@ bool writeOutputs(const fs::path& dir, const std::vector<FlightRow>& rows, const
     }
     std::string csv = SimulateSummary::CsvHeader() + "\n";
     for (const FlightRow& r : rows) csv += SimulateSummary::ToCsv(r) + "\n";
-    return writeFile(dir / "flights.csv", csv, error) && writeFile(dir / "summary.json", summary.dump(2) + "\n", error);
+    return SimulateSummary::WriteText((dir / "flights.csv").string(), csv, error) &&
+           SimulateSummary::WriteText((dir / "summary.json").string(), summary.dump(2) + "\n", error);
 }
 
 std::string readAll(int fd) {
